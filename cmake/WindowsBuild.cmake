@@ -1,0 +1,40 @@
+# Windows build: ZVSolvane.exe (32-bit, static runtime), the launcher and the Win32 tests.
+set(ZV_MINGW_DEPS ${CMAKE_SOURCE_DIR}/build/mingw-deps CACHE PATH "mingw copies of TinyXML, GoogleTest and fmt")
+if(NOT EXISTS ${ZV_MINGW_DEPS}/lib/libtinyxml.a)
+  message(FATAL_ERROR "Run scripts/setup first: ${ZV_MINGW_DEPS} is missing")
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 FMT_HEADER_ONLY TIXML_USE_STL)
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_library(zv_core STATIC ${CORE_SOURCES})
+target_include_directories(zv_core PUBLIC src)
+target_include_directories(zv_core SYSTEM PUBLIC ${ZV_MINGW_DEPS}/include)
+target_link_libraries(zv_core PUBLIC ${ZV_MINGW_DEPS}/lib/libtinyxml.a)
+
+file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp)
+add_library(zv_win32 STATIC ${WIN32_SOURCES})
+target_link_libraries(zv_win32 PUBLIC zv_core version iphlpapi wininet urlmon ole32 oleaut32 wbemuuid msi shell32 user32 gdi32 comctl32 advapi32)
+
+add_executable(ZVSolvane WIN32 src/platform/win32/main/WinMain.cpp src/platform/win32/main/ZVSolvane.rc)
+target_link_libraries(ZVSolvane PRIVATE zv_win32 -municode)
+
+add_executable(zvlaunch tools/zvlaunch.cpp)
+target_link_options(zvlaunch PRIVATE -municode)
+
+file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
+if(WIN32_TEST_SOURCES)
+  add_executable(zv_win32_tests ${WIN32_TEST_SOURCES} tests/win32/resources/TestVersion.rc)
+  target_link_libraries(zv_win32_tests PRIVATE zv_win32
+    ${ZV_MINGW_DEPS}/lib/libgmock.a ${ZV_MINGW_DEPS}/lib/libgtest_main.a ${ZV_MINGW_DEPS}/lib/libgtest.a)
+  add_test(NAME win32_tests COMMAND zv_win32_tests)
+  set_tests_properties(win32_tests PROPERTIES LABELS win32)
+endif()
+
+file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/test_*.sh)
+foreach(t ${E2E_TESTS})
+  get_filename_component(name ${t} NAME_WE)
+  add_test(NAME e2e_${name} COMMAND bash ${t} $<TARGET_FILE:ZVSolvane> $<TARGET_FILE:zvlaunch>)
+  set_tests_properties(e2e_${name} PROPERTIES LABELS e2e RUN_SERIAL TRUE)
+endforeach()

@@ -1,0 +1,31 @@
+#pragma once
+// The one process-wide ProgramInfo. SetProgramInfo completes a record through
+// product detection and makes it the shared one; GetProgramInfo hands out a
+// copy of the shared record, building it first when there is none.
+//
+// Thread safety: creation, completion and replacement run under a recursive
+// mutex with 30-second waits. The record handed out is a copy, so a caller
+// never holds a reference into a record that a later SetProgramInfo replaces
+// or deletes.
+#include "app/ProgramInfo.h"
+#include "platform/Platform.h"
+
+namespace zv {
+
+// Completes the record and copies it into the shared one. False, with the
+// shared record deleted, when the record names nothing usable; false too
+// when the lock cannot be had within 30 seconds.
+bool SetProgramInfo(const ProgramInfo& fromCommandLine);
+
+// A copy of the shared record, created by product detection when missing.
+// When the lock cannot be had in time: the shared record as it is, or a
+// fresh empty one when none exists, so a record is always handed out.
+ProgramInfo GetProgramInfo();
+
+// Gives product detection the operating system (composition root and tests).
+void AttachProgramRecord(const platform::Platform* platform);
+
+// Test support: deletes the shared record and forgets the platform.
+void ResetProgramRecordForTests();
+
+}  // namespace zv

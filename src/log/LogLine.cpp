@@ -1,0 +1,92 @@
+#include "log/LogLine.h"
+
+#include <cstdio>
+
+#include "log/LogLevel.h"
+#include "sys/CivilTime.h"
+
+namespace zv {
+namespace {
+
+std::wstring Widen(const char* text) {
+  std::wstring out;
+  for (const char* p = text; *p; ++p) out.push_back(static_cast<unsigned char>(*p));
+  return out;
+}
+
+void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
+  size_t pos = 0;
+  while ((pos = text.find(what, pos)) != std::wstring::npos) {
+    text.replace(pos, what.size(), with);
+    pos += with.size();
+  }
+}
+
+}  // namespace
+
+std::wstring FormatLogTime(const platform::SystemTime& t) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%02u.%02u.%04u %02u:%02u:%02u:%03u", t.day, t.month, t.year,
+                t.hour, t.minute, t.second, t.milliseconds);
+  return Widen(buffer);
+}
+
+std::wstring MakeLogTextPart(const std::wstring& message, bool threadPrefix, uint32_t threadId) {
+  std::wstring text;
+  if (threadPrefix) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "[08%x] ", threadId);
+    text = Widen(prefix);
+  }
+  text += message;
+  if (!text.empty() && text.back() == L'\n') text.pop_back();
+  if (text.size() > kLogTextPartChars - 1) text.resize(kLogTextPartChars - 1);
+  return text;
+}
+
+std::wstring FormatLogLine(const platform::SystemTime& local, int32_t level,
+                           const std::wstring& source, const std::wstring& textPart) {
+  std::wstring head = Widen(LogLevelName(level));
+  head += L": ";
+  head += source.substr(0, kLogSourceChars - 1);
+  if (!source.empty()) head += L":";
+  std::wstring time = FormatLogTime(local);
+  if (time.size() < 20) time.append(20 - time.size(), L' ');
+  return time + L" " + head + textPart;
+}
+
+std::string ToLogBytes(const std::wstring& line) {
+  std::string out;
+  out.reserve(line.size() < kLogLineBytes ? line.size() : kLogLineBytes);
+  for (wchar_t c : line) {
+    if (out.size() >= kLogLineBytes) break;
+    const auto code = static_cast<uint32_t>(c);
+    out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+  }
+  return out;
+}
+
+std::wstring FormatUtcStamp(int64_t unixTime) {
+  const platform::SystemTime t = UtcFromUnix(unixTime);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04u%02u%02u%02u%02u%02u", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return Widen(buffer);
+}
+
+std::wstring MakeLogFileStamp(platform::Clock& clock) {
+  int64_t now = clock.UnixNow();
+  if (clock.IsDaylightSaving(now)) now += 3600;
+  return FormatUtcStamp(now);
+}
+
+std::wstring ExpandLogPathTemplate(const std::wstring& pathTemplate, const std::wstring& stamp,
+                                   uint32_t processId) {
+  std::wstring path = pathTemplate;
+  ReplaceAll(path, L"%D", stamp);
+  ReplaceAll(path, L"%P", std::to_wstring(processId));
+  if (path.size() > kLogPathChars - 1) path.resize(kLogPathChars - 1);
+  return path;
+}
+
+}  // namespace zv

@@ -1,0 +1,44 @@
+#pragma once
+// Pure pieces of the log: the line layout, the file-name stamp and the
+// single-byte conversion. Kept apart from CLog so they can be tested alone.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Clock.h"
+
+namespace zv {
+
+constexpr size_t kLogMessageChars = 12288;   // formatted message, terminator included
+constexpr size_t kLogTextPartChars = 4096;   // stored text part, terminator included
+constexpr size_t kLogSourceChars = 20;       // source name field, terminator included
+constexpr size_t kLogLineBytes = 8191;       // converted line without its CR LF
+constexpr size_t kLogPathChars = 260;        // expanded file path, terminator included
+
+// "DD.MM.YYYY hh:mm:ss:mmm" of a local time.
+std::wstring FormatLogTime(const platform::SystemTime& local);
+
+// The text part: "[08<thread id hex>] " and the message when the prefix is on,
+// with one trailing line feed removed, cut to the text-part limit.
+std::wstring MakeLogTextPart(const std::wstring& message, bool threadPrefix, uint32_t threadId);
+
+// The whole line without its line end.
+std::wstring FormatLogLine(const platform::SystemTime& local, int32_t level,
+                           const std::wstring& source, const std::wstring& textPart);
+
+// Wide text to the log file's single-byte form: U+0000..U+00FF become the byte
+// of the same value, anything above becomes '?'; cut at kLogLineBytes.
+std::string ToLogBytes(const std::wstring& line);
+
+// "%Y%m%d%H%M%S" of a UTC moment given in seconds since 1970.
+std::wstring FormatUtcStamp(int64_t unixTime);
+
+// The file-name stamp: the UTC time, one hour later while daylight-saving
+// time is in force (the local time is taken as standard time).
+std::wstring MakeLogFileStamp(platform::Clock& clock);
+
+// Replaces every "%D" by the stamp, then every "%P" by the process id.
+std::wstring ExpandLogPathTemplate(const std::wstring& pathTemplate, const std::wstring& stamp,
+                                   uint32_t processId);
+
+}  // namespace zv

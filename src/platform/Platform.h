@@ -1,0 +1,22 @@
+#pragma once
+// The operating system as a set of interfaces, built by the composition root
+// (WinMain, or a test fixture) and handed to the objects that need it.
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Machine.h"
+#include "platform/Processes.h"
+#include "platform/Registry.h"
+#include "platform/UserInterface.h"
+
+namespace zv::platform {
+
+struct Platform {
+  Registry& registry;
+  FileSystem& files;
+  Processes& processes;
+  Machine& machine;
+  Clock& clock;
+  UserInterface& ui;
+};
+
+}  // namespace zv::platform
