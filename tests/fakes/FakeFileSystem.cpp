@@ -40,11 +40,18 @@ class FakeAppendFile : public platform::AppendFile {
 
 }  // namespace
 
-FakeFileSystem::FakeFileSystem(FakeMachine& machine) : machine_(machine) { AddDirectory(temp_); }
+FakeFileSystem::FakeFileSystem(FakeMachine& machine) : machine_(machine) {
+  AddDirectory(temp_);
+  AddDirectory(kCurrentDirectory);
+}
 
 std::wstring FakeFileSystem::Key(const std::wstring& path) {
   std::wstring key;
-  for (wchar_t c : path) key.push_back(c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c)));
+  if (path.empty()) return key;
+  // Relative paths resolve against the current folder, as on Windows.
+  const bool absolute = (path.size() >= 2 && path[1] == L':') || (!path.empty() && (path[0] == L'\\' || path[0] == L'/'));
+  const std::wstring full = absolute ? path : std::wstring(kCurrentDirectory) + path;
+  for (wchar_t c : full) key.push_back(c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c)));
   while (key.size() > 2 && key.back() == L'\\') key.pop_back();
   if (key.size() == 2 && key[1] == L':') key += L'\\';
   return key;

@@ -20,6 +20,9 @@ struct FakeVersionResource {
 
 class FakeFileSystem : public platform::FileSystem {
  public:
+  // The current folder that relative paths resolve against.
+  static constexpr const wchar_t* kCurrentDirectory = L"C:\\Work\\";
+
   explicit FakeFileSystem(FakeMachine& machine);
 
   std::wstring TempPath() override;

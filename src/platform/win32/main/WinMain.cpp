@@ -1,2 +1,34 @@
+// Entry of ZVSolvane.exe: the composition root. Builds the Windows platform,
+// gives it to the process-wide log and program record, and runs the
+// application.
 #include <windows.h>
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+
+#include "app/ProgramRecord.h"
+#include "app/ZVSolvane.h"
+#include "log/Log.h"
+#include "log/LogApi.h"
+#include "platform/win32/CommandLineSplit.h"
+#include "platform/win32/Win32Platform.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The platform lives until the process ends: threads that are still
+  // reporting when the run ends may log up to the last moment.
+  auto* windows = new zv::win32::Win32Platform();
+  const zv::platform::Platform& platform = windows->Get();
+  zv::AttachLog(&platform);
+  zv::AttachProgramRecord(&platform);
+
+  int32_t exitCode = 0;
+  try {
+    zv::ZVSolvane app(platform);
+    app.InitInstance(zv::win32::SplitCommandLineParameters(::GetCommandLineW()));
+    exitCode = app.ExitInstance();
+  } catch (const std::exception& e) {
+    zv::LogError(L"Unexpected failure: %s", std::wstring(e.what(), e.what() + std::strlen(e.what())));
+    exitCode = -1;
+  } catch (...) {
+    zv::LogError(L"Unexpected failure");
+    exitCode = -1;
+  }
+  return exitCode;
+}

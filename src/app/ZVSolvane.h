@@ -1,0 +1,45 @@
+#pragma once
+// The application: the start-up sequence, the run and the exit code.
+//
+// InitInstance builds, in order: the command line, the product record, the
+// log, the start lines, the removal of the last run's stored result, and then
+// runs the stages that follow (update check, dialog, banner), each of which
+// joins through the stage methods below. The objects it builds live only for
+// the length of the run and are destroyed before it returns.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/CmdLineInfo.h"
+#include "platform/Platform.h"
+
+namespace zv {
+
+// The client's own version, written into the first start line.
+inline constexpr wchar_t kSolvaneVersion[] = L"9.3.4";
+
+class ZVSolvane {
+ public:
+  explicit ZVSolvane(const platform::Platform& platform);
+  virtual ~ZVSolvane() = default;
+
+  // Runs the whole program for the parameters after the program name.
+  // Always true: errors surface as the exit code.
+  bool InitInstance(const std::vector<std::wstring>& parameters);
+  // Shows the closing debug box and returns the exit code.
+  int32_t ExitInstance();
+
+  int32_t ExitCode() const { return mExitCode; }
+
+ private:
+  void ShowDebugBox(const wchar_t* text);
+  void WriteStartLines();
+  // The modal run. Until the dialog exists the run ends right after start-up
+  // with the end code 0.
+  int32_t RunDialog(CmdLineInfo& commandLine);
+
+  const platform::Platform& platform_;
+  int32_t mExitCode = 0;
+};
+
+}  // namespace zv
