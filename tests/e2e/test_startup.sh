@@ -18,9 +18,12 @@ for key in "$product_key" "$version_key"; do
   reg_add "$key" UpdateResult REG_DWORD 1
   reg_add "$key" UpdateResultString REG_SZ "old result"
 done
-rm -f "$logs"/*_"Photo Tool".log
+for key in "$product_key" "$version_key"; do
+  check "planted UpdateResult under $key" reg_has "$key" UpdateResult
+done
+rm -f "$logs"/*_"Photo Tool".log "$logs"/*_ZVSolvane.log
 
-code="$(run_solvane -ProgramName '"Photo Tool"' -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation 'C:\Tools\Photo' -UpdateSilent)"
+code="$(run_solvane -ProgramName 'Photo Tool' -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation 'C:\Tools\Photo' -UpdateSilent)"
 check "silent run exits with 0 (got '$code')" test "$code" = 0
 
 log="$(newest_log "Photo Tool")"
@@ -43,6 +46,8 @@ check "starts with STARTING LOG and the seven start lines" test "$(head -n 8 <<<
 check "AUD level on STARTING LOG" bash -c 'head -n1 <<<"$1" | grep -q " AUD: ZVSV:\[08"' _ "$lines"
 check "StartParameter line carries the whole command line" bash -c 'sed -n 9p <<<"$1" | grep -q "^StartParameter: .*ZVSolvane.exe.* -ProgramName \"Photo Tool\" -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation C:.Tools.Photo -UpdateSilent$"' _ "$messages"
 check "ends with ExitCode 0" test "$(tail -n1 <<<"$messages")" = "ExitCode 0"
+check "no provisional log when nothing is logged before start-up names the log" \
+  bash -c '! ls "$1"/*_ZVSolvane.log >/dev/null 2>&1' _ "$logs"
 for key in "$product_key" "$version_key"; do
   check "UpdateResult gone under $key" not reg_has "$key" UpdateResult
   check "UpdateResultString gone under $key" not reg_has "$key" UpdateResultString
@@ -58,7 +63,7 @@ run_named() {  # run_named PRODUCT ARGS...: a fresh log for that product
   run_solvane "$@" -UpdateSilent >/dev/null
 }
 
-run_named Alpha /ProgramName Alpha -DisplayName '"Alpha Pro"'
+run_named Alpha /ProgramName Alpha -DisplayName 'Alpha Pro'
 check "slash prefix and a later DisplayName" test "$(start_value Alpha DisplayName)" = "Alpha Pro"
 run_named Beta ProgramName Beta -Language 1041x
 check "no prefix; Language 1041x reads 1041" test "$(start_value Beta ProgramLanguage)" = "1041"
@@ -70,5 +75,9 @@ run_named Delta -programname Nope -ProgramName Delta -Language x
 check "lower-case option is no option; Language x reads 0" test "$(start_value Delta ProgramLanguage)" = "0"
 run_named Stub -ProgramName Stub -IsStubExe
 check "IsStubExe shows 1" test "$(start_value Stub IsStubExe)" = "1"
+
+# --- The launcher reports the whole 32-bit exit code ----------------------
+check "launcher prints -1 for an exit code of -1" test "$(wine_out "$ZV_LAUNCH" cmd.exe /c exit -1 | tail -n1)" = "-1"
+check "launcher prints 300 for an exit code of 300" test "$(wine_out "$ZV_LAUNCH" cmd.exe /c exit 300 | tail -n1)" = "300"
 
 finish
