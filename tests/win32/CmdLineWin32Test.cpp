@@ -1,0 +1,73 @@
+// The command line as the real program sees it: the system's splitter and
+// the parser over the real file system and module path.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CmdLineInfo.h"
+#include "platform/win32/CommandLineSplit.h"
+#include "platform/win32/Win32Platform.h"
+
+namespace zv {
+namespace {
+
+TEST(CommandLineSplit, FollowsTheWindowsQuotingRules) {
+  struct Case {
+    const wchar_t* line;
+    std::vector<std::wstring> parameters;
+  };
+  const Case cases[] = {
+      {L"ZVSolvane.exe", {}},
+      {L"\"C:\\Program Files\\ZVSolvane.exe\" -ProgramName \"Photo Tool\" -QuickCheck",
+       {L"-ProgramName", L"Photo Tool", L"-QuickCheck"}},
+      {L"x.exe -InstalledLocation \"C:\\Tools\\Photo\\\\\" -UpdateSilent",
+       {L"-InstalledLocation", L"C:\\Tools\\Photo\\", L"-UpdateSilent"}},
+      {L"x.exe a\\\\\\\"b \"\"", {L"a\\\"b", L""}},
+      {L"x.exe   spaced\targs  ", {L"spaced", L"args"}},
+      {L"", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(win32::SplitCommandLineParameters(c.line), c.parameters) << std::string(c.line, c.line + wcslen(c.line));
+  }
+}
+
+class CmdLineOnWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    root_ = std::wstring(temp) + L"zv-cmdline-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(root_.c_str(), nullptr);
+  }
+  void TearDown() override {
+    RemoveDirectoryW((root_ + L"\\fresh").c_str());
+    RemoveDirectoryW(root_.c_str());
+  }
+  win32::Win32Platform windows_;
+  std::wstring root_;
+};
+
+TEST_F(CmdLineOnWindows, OwnPathIsSkippedSoAnExistingFolderAfterItIsTheLegacyFolder) {
+  wchar_t own[MAX_PATH];
+  GetModuleFileNameW(nullptr, own, MAX_PATH);
+  CmdLineInfo info(windows_.Get());
+  info.ParseParameters({own, root_ + L"\\\\", L"-QuickCheck"});
+  EXPECT_EQ(info.mProgramInfo.InstalledLocation, root_ + L"\\");
+  EXPECT_EQ(info.mIsUpdateFromVersionV1, 1);
+  EXPECT_EQ(info.mQuickCheck, 1);
+}
+
+TEST_F(CmdLineOnWindows, AFirstWordNamingNoFolderYetIsCreatedAndIgnored) {
+  const std::wstring fresh = root_ + L"\\fresh";
+  CmdLineInfo info(windows_.Get());
+  info.ParseParameters({fresh});
+  EXPECT_NE(GetFileAttributesW(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(info.mProgramInfo.InstalledLocation, L"");
+  EXPECT_EQ(info.mIsUpdateFromVersionV1, 0);
+}
+
+}  // namespace
+}  // namespace zv
