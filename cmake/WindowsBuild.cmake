@@ -28,6 +28,7 @@ if(WIN32_TEST_SOURCES)
   add_executable(zv_win32_tests ${WIN32_TEST_SOURCES} tests/win32/resources/TestVersion.rc)
   target_link_libraries(zv_win32_tests PRIVATE zv_win32
     ${ZV_MINGW_DEPS}/lib/libgmock.a ${ZV_MINGW_DEPS}/lib/libgtest_main.a ${ZV_MINGW_DEPS}/lib/libgtest.a)
+  target_link_libraries(zv_win32_tests PRIVATE ws2_32)
   add_test(NAME win32_tests COMMAND zv_win32_tests)
   set_tests_properties(win32_tests PROPERTIES LABELS win32)
 endif()

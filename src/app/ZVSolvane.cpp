@@ -4,8 +4,14 @@
 #include "log/Log.h"
 #include "log/LogApi.h"
 #include "settings/SettingsStore.h"
+#include "sys/ProcessUtils.h"
+
+#include <thread>
 
 namespace zv {
+namespace {
+constexpr std::chrono::milliseconds kReportGrace{1000};
+}  // namespace
 
 ZVSolvane::ZVSolvane(const platform::Platform& platform) : platform_(platform) {}
 
@@ -41,14 +47,24 @@ bool ZVSolvane::InitInstance(const std::vector<std::wstring>& parameters) {
 
   SettingsStore(platform_.registry).DeleteUpdateResult(GetProgramInfo());
 
+  QuickCheck check(platform_);
   LogInfo(L"StartParameter: %s", platform_.processes.CommandLine());
+  check.mCommandLine = &commandLine;
 
-  mExitCode = RunDialog(commandLine);
+  StatusReporter reports(platform_);
+  mExitCode = RunDialog(commandLine, check, reports);
   LogInfo(L"ExitCode %d", mExitCode);
+  // Reports still in flight get a bounded time to arrive before the run ends.
+  reports.WaitForPending(kReportGrace);
   return true;
 }
 
-int32_t ZVSolvane::RunDialog(CmdLineInfo&) { return 0; }
+int32_t ZVSolvane::RunDialog(CmdLineInfo&, QuickCheck& check, StatusReporter&) {
+  CheckResult result{kResultServerNotUsable, 0};
+  std::thread thread;
+  if (StartThread([&] { result = check.CheckForUpdate(); }, thread)) thread.join();
+  return result.result;
+}
 
 int32_t ZVSolvane::ExitInstance() {
   ShowDebugBox(L"ZVSolvane end");

@@ -12,6 +12,8 @@
 
 #include "app/CmdLineInfo.h"
 #include "platform/Platform.h"
+#include "update/QuickCheck.h"
+#include "update/StatusReports.h"
 
 namespace zv {
 
@@ -34,9 +36,10 @@ class ZVSolvane {
  private:
   void ShowDebugBox(const wchar_t* text);
   void WriteStartLines();
-  // The modal run. Until the dialog exists the run ends right after start-up
-  // with the end code 0.
-  int32_t RunDialog(CmdLineInfo& commandLine);
+  // The modal run. Until the dialog exists the run is the update check alone,
+  // on a thread of its own as the dialog will run it, and its result code is
+  // the end code.
+  int32_t RunDialog(CmdLineInfo& commandLine, QuickCheck& check, StatusReporter& reports);
 
   const platform::Platform& platform_;
   int32_t mExitCode = 0;

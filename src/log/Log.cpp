@@ -9,8 +9,7 @@
 namespace zv {
 namespace {
 
-constexpr size_t kSourceNameChars = 40;
-const wchar_t kSourceName[] = L"ZVSV";
+constexpr size_t kConfiguredSourceChars = 40;
 
 CLog gLog;
 // Set once OpenLog has begun; messages raised while it runs find it set and
@@ -35,7 +34,7 @@ void CLog::Attach(const platform::Platform* platform) {
 bool CLog::Configure(const std::wstring& source, int32_t threshold, bool threadPrefix) {
   if (!ready_) return false;
   std::lock_guard<std::recursive_mutex> guard(lock_);
-  source_ = source.substr(0, kSourceNameChars);
+  source_ = source.substr(0, kConfiguredSourceChars);
   threshold_ = threshold < 0 ? 0 : threshold;
   threadPrefix_ = threadPrefix;
   return true;
@@ -74,19 +73,23 @@ std::wstring CLog::Path() const {
 }
 
 void CLog::Write(int32_t level, const std::wstring& source, const std::wstring& message) {
-  if (!ready_ || platform_ == nullptr) return;
+  if (!ready_) return;
+  const platform::Platform* platform = nullptr;
   bool threadPrefix = false;
   {
     std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (!LogLevelPasses(level, threshold_)) return;
+    if (!LogLevelPasses(level, threshold_) || platform_ == nullptr || !file_) return;
+    platform = platform_;
     threadPrefix = threadPrefix_;
   }
   const std::wstring textPart =
-      MakeLogTextPart(message, threadPrefix, platform_->machine.CurrentThreadId());
-  const platform::SystemTime local = platform_->clock.ToLocal(platform_->clock.NowUtc());
+      MakeLogTextPart(message, threadPrefix, platform->machine.CurrentThreadId());
+  const platform::SystemTime local = platform->clock.ToLocal(platform->clock.NowUtc());
   std::string line = ToLogBytes(FormatLogLine(local, level, source, textPart));
   line += "\r\n";
 
+  // One write per line under the lock, so lines of different threads never
+  // interleave. A failed write is not reported: the program runs on.
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (!file_) return;
   if (file_->Write(line.data(), line.size()) && writeThrough_) file_->Flush();
@@ -98,23 +101,26 @@ CLog& GetLog() {
 }
 
 void OpenLog(const std::wstring& programName) {
+  // The flag is set before the folders are made: their failures are logged,
+  // find the set-up under way and are dropped instead of starting another one.
   const bool wasSetUp = gLogSetUp.exchange(true);
   if (wasSetUp) gLog.Close();
 
+  // Without the maker's temporary folder there is no file at all: a bare
+  // name would put the log into whatever the current folder happens to be.
+  bool haveFolder = false;
   std::wstring folder;
   if (const platform::Platform* platform = gLog.GetPlatform()) {
-    std::wstring makerTemp;
-    if (GetMakerTempDirectory(*platform, makerTemp)) {
-      folder = makerTemp + L"ZV Solvane";
+    if (GetMakerTempDirectory(*platform, folder)) {
+      folder += L"ZV Solvane";
       CreateDirectories(*platform, folder, false);
       folder += L"\\";
+      haveFolder = true;
     }
   }
-  // The template "%s%%D_%s.log" applied to the folder and the program name.
-  const std::wstring pathTemplate = folder + L"%D_" + programName + L".log";
-  gLog.Configure(kSourceName, kLogAlways, true);
-  gLog.Open(pathTemplate);
-  gLog.Write(kLogAudit, kSourceName, L"STARTING LOG");
+  gLog.Configure(kLogSourceName, kLogAlways, true);
+  if (haveFolder) gLog.Open(MakeLogPathTemplate(folder, programName));
+  gLog.Write(kLogAudit, kLogSourceName, L"STARTING LOG");
 }
 
 void AttachLog(const platform::Platform* platform) { gLog.Attach(platform); }

@@ -16,6 +16,9 @@
 
 namespace zv {
 
+// The source name of every line the program writes.
+inline constexpr wchar_t kLogSourceName[] = L"ZVSV";
+
 class CLog {
  public:
   CLog();
@@ -59,6 +62,8 @@ CLog& GetLog();
 
 // (Re)opens the log for a program: closes the current file, names the new one
 // "<temp>ZV Software\ZV Solvane\<stamp>_<name>.log" and writes "STARTING LOG".
+// Without a temporary folder no file is opened and lines are lost silently.
+// Main thread only, before other threads start.
 void OpenLog(const std::wstring& programName);
 
 // Gives the global log the operating system (composition root and tests).

@@ -24,7 +24,6 @@ int CountLogFormatArguments(std::wstring_view format);
 namespace detail {
 bool LogLevelWanted(int32_t level);
 void WriteLogMessage(int32_t level, const std::wstring& message);
-std::wstring FormatLogMessage(std::wstring_view format);  // no arguments
 template <typename... Args>
 std::wstring FormatLogMessage(std::wstring_view format, const Args&... args);
 }  // namespace detail

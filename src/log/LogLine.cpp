@@ -1,6 +1,7 @@
 #include "log/LogLine.h"
 
 #include <cstdio>
+#include <cwchar>
 
 #include "log/LogLevel.h"
 #include "sys/CivilTime.h"
@@ -78,6 +79,14 @@ std::wstring MakeLogFileStamp(platform::Clock& clock) {
   int64_t now = clock.UnixNow();
   if (clock.IsDaylightSaving(now)) now += 3600;
   return FormatUtcStamp(now);
+}
+
+std::wstring MakeLogPathTemplate(const std::wstring& folder, const std::wstring& programName) {
+  std::wstring name = programName;
+  for (wchar_t& c : name) {
+    if (c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr) c = L'_';
+  }
+  return folder + L"%D_" + name + L".log";
 }
 
 std::wstring ExpandLogPathTemplate(const std::wstring& pathTemplate, const std::wstring& stamp,

@@ -37,7 +37,14 @@ std::wstring FormatUtcStamp(int64_t unixTime);
 // time is in force (the local time is taken as standard time).
 std::wstring MakeLogFileStamp(platform::Clock& clock);
 
-// Replaces every "%D" by the stamp, then every "%P" by the process id.
+// The file-name template "<folder>%D_<name>.log". Characters a file name
+// cannot hold (path separators, ':' that would name an NTFS stream, wildcards,
+// control characters) become '_', so a program name never leads the log out
+// of its folder.
+std::wstring MakeLogPathTemplate(const std::wstring& folder, const std::wstring& programName);
+
+// Replaces every "%D" by the stamp, then every "%P" by the process id; the
+// result is cut to kLogPathChars - 1 characters.
 std::wstring ExpandLogPathTemplate(const std::wstring& pathTemplate, const std::wstring& stamp,
                                    uint32_t processId);
 

@@ -3,6 +3,7 @@
 // (WinMain, or a test fixture) and handed to the objects that need it.
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/Internet.h"
 #include "platform/Machine.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
@@ -17,6 +18,7 @@ struct Platform {
   Machine& machine;
   Clock& clock;
   UserInterface& ui;
+  Internet& internet;
 };
 
 }  // namespace zv::platform

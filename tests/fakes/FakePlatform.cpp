@@ -33,6 +33,20 @@ std::vector<std::string> FakePlatform::LogMessages() const {
   return messages;
 }
 
+std::vector<std::string> FakePlatform::LevelMessages() const {
+  std::vector<std::string> messages;
+  for (const auto& line : LogLines()) {
+    const size_t source = line.find(": ZVSV:[");
+    const size_t text = line.find("] ", source);
+    if (source == std::string::npos || source < 3 || text == std::string::npos) {
+      messages.push_back(line);
+    } else {
+      messages.push_back(line.substr(source - 3, 3) + " " + line.substr(text + 2));
+    }
+  }
+  return messages;
+}
+
 void FakePlatformFixture::SetUp() {
   ResetLogForTests();
   ResetProgramRecordForTests();

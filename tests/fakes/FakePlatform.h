@@ -9,6 +9,7 @@
 
 #include "fakes/FakeClock.h"
 #include "fakes/FakeFileSystem.h"
+#include "fakes/FakeInternet.h"
 #include "fakes/FakeMachine.h"
 #include "fakes/FakeProcesses.h"
 #include "fakes/FakeRegistry.h"
@@ -31,7 +32,8 @@ struct FakePlatform {
   FakeProcesses processes{machine};
   FakeClock clock;
   FakeUserInterface ui;
-  platform::Platform platform{registry, files, processes, machine, clock, ui};
+  FakeInternet internet;
+  platform::Platform platform{registry, files, processes, machine, clock, ui, internet};
 
   // The folder the log files go to.
   std::wstring LogFolder() const { return L"C:\\Users\\tester\\AppData\\Local\\Temp\\ZV Software\\ZV Solvane\\"; }
@@ -39,6 +41,8 @@ struct FakePlatform {
   std::vector<std::string> LogLines() const;
   // Only the message texts (after "ZVSV:[08<id>] ") of the log lines.
   std::vector<std::string> LogMessages() const;
+  // "<level> <message>" ("INF text", "ERR text") for each log line.
+  std::vector<std::string> LevelMessages() const;
 };
 
 class FakePlatformFixture : public ::testing::Test {

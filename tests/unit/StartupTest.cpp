@@ -14,6 +14,13 @@ constexpr wchar_t kVersionKey[] = L"Software\\Zarvo\\Zarvo Solvane\\Photo Tool\\
 
 class Startup : public fakes::FakePlatformFixture {
  protected:
+  void SetUp() override {
+    FakePlatformFixture::SetUp();
+    fake.internet.Script(L"update.zarvo.example", 0, L"Solvane/ZVSVWebservice.asmx/QuickCheck",
+                         fakes::FakeInternet::Outcome::Answer(200, kNoOffers));
+  }
+  static constexpr const char* kNoOffers =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><string>&lt;QuickCheckResponse /&gt;</string>";
   int32_t Run(const std::vector<std::wstring>& parameters) {
     ZVSolvane app(fake.platform);
     EXPECT_TRUE(app.InitInstance(parameters));
@@ -26,7 +33,8 @@ class Startup : public fakes::FakePlatformFixture {
 
 TEST_F(Startup, WritesTheStartLinesInOrderAndEndsWithTheExitCode) {
   fake.processes.SetCommandLine(L"\"C:\\x\\ZVSolvane.exe\" -ProgramName \"Photo Tool\"");
-  EXPECT_EQ(Run(kPhotoTool), 0);
+  // The service offers no worker: until the dialog exists the check's result is the exit code.
+  EXPECT_EQ(Run(kPhotoTool), 7);
 
   const std::vector<std::string> expected = {
       "STARTING LOG",
@@ -38,9 +46,11 @@ TEST_F(Startup, WritesTheStartLinesInOrderAndEndsWithTheExitCode) {
       "ProgramLanguage: 1031",
       "IsStubExe: 0",
       "StartParameter: \"C:\\x\\ZVSolvane.exe\" -ProgramName \"Photo Tool\"",
-      "ExitCode 0",
   };
-  EXPECT_EQ(fake.LogMessages(), expected);
+  const std::vector<std::string> messages = fake.LogMessages();
+  ASSERT_GT(messages.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + expected.size()), expected);
+  EXPECT_EQ(messages.back(), "ExitCode 7");
   // Only the product's log exists: nothing was logged before it was opened.
   const auto files = fake.files.FilesIn(fake.LogFolder());
   ASSERT_EQ(files.size(), 1u);
@@ -93,16 +103,16 @@ TEST_F(Startup, TheProductRecordIsTheCommandLineCompleted) {
 }
 
 TEST_F(Startup, AnEmptyCommandLineStillRunsAndLogsUnderAnEmptyName) {
-  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(Run({}), 7);
   const auto files = fake.files.FilesIn(fake.LogFolder());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0], fake.LogFolder() + L"20261207232255_.log");
-  EXPECT_EQ(fake.LogMessages().back(), "ExitCode 0");
+  EXPECT_EQ(fake.LogMessages().back(), "ExitCode 7");
 }
 
 TEST_F(Startup, ALogThatCannotBeOpenedDoesNotStopTheRun) {
   fake.files.SetTempPath(L"");
-  EXPECT_EQ(Run(kPhotoTool), 0);
+  EXPECT_EQ(Run(kPhotoTool), 7);
   EXPECT_TRUE(fake.LogLines().empty());
 }
 

@@ -1,2 +1,28 @@
 #include "platform/win32/Win32Platform.h"
-// Filled in once every Windows implementation exists.
+
+#include "platform/win32/Win32Clock.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Internet.h"
+#include "platform/win32/Win32Machine.h"
+#include "platform/win32/Win32Processes.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32UserInterface.h"
+
+namespace zv::win32 {
+
+struct Win32Platform::Parts {
+  Win32Registry registry;
+  Win32FileSystem files;
+  Win32Processes processes;
+  Win32Machine machine;
+  Win32Clock clock;
+  Win32UserInterface ui;
+  Win32Internet internet;
+  platform::Platform platform{registry, files, processes, machine, clock, ui, internet};
+};
+
+Win32Platform::Win32Platform() : parts_(new Parts), platform_(&parts_->platform) {}
+
+Win32Platform::~Win32Platform() { delete parts_; }
+
+}  // namespace zv::win32

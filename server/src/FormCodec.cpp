@@ -1,0 +1,194 @@
+#include "FormCodec.h"
+
+#include <cstdint>
+
+namespace zv::server {
+namespace {
+
+int HexValue(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Units the client never sends as a two-digit escape: see DecodeFormLevel.
+bool IsNeverTwoDigitEscape(unsigned value) {
+  if (value == 0x20) return true;
+  return value < 0x20 && value != 0x09 && value != 0x0A && value != 0x0D;
+}
+
+bool IsAlphanumeric(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+void AppendUtf16(std::u16string& out, uint32_t cp) {
+  if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+  } else {
+    cp -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (cp >> 10));
+    out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  }
+}
+
+}  // namespace
+
+Decoded<std::u16string> DecodeFormLevel(std::u16string_view text) {
+  Decoded<std::u16string> result;
+  result.text.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'+') {
+      result.text += u' ';
+      continue;
+    }
+    if (c != u'%') {
+      result.text += c;
+      continue;
+    }
+    const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
+    const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+    if (high < 0 || low < 0) {
+      result.error = "bad percent escape at offset " + std::to_string(i);
+      result.text.clear();
+      return result;
+    }
+    unsigned value = static_cast<unsigned>(high * 16 + low);
+    size_t end = i + 3;
+    if (IsNeverTwoDigitEscape(value)) {
+      for (int digits = 2; digits < 4 && end < text.size() && HexValue(text[end]) >= 0; ++digits, ++end) {
+        value = value * 16 + static_cast<unsigned>(HexValue(text[end]));
+      }
+    }
+    result.text += static_cast<char16_t>(value);
+    i = end - 1;
+  }
+  return result;
+}
+
+Decoded<std::string> Utf16ToUtf8(std::u16string_view units) {
+  Decoded<std::string> result;
+  result.text.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t unit = units[i];
+    uint32_t cp = unit;
+    if (unit == 0) {
+      result.error = "NUL character in document";
+    } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((unit - 0xD800u) << 10) + (units[i + 1] - 0xDC00u);
+        ++i;
+      } else {
+        result.error = "unpaired surrogate in document";
+      }
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      result.error = "unpaired surrogate in document";
+    }
+    if (!result.ok()) {
+      result.text.clear();
+      return result;
+    }
+    AppendUtf8(result.text, cp);
+  }
+  return result;
+}
+
+Decoded<std::string> DecodeDoubleEncodedValue(std::string_view value) {
+  std::u16string outer;
+  outer.reserve(value.size());
+  for (const char byte : value) {
+    if (static_cast<unsigned char>(byte) >= 0x80) return {{}, "form value is not ASCII"};
+    outer += static_cast<char16_t>(byte);
+  }
+  Decoded<std::u16string> once = DecodeFormLevel(outer);
+  if (!once.ok()) return {{}, once.error + " (first decoding)"};
+  Decoded<std::u16string> twice = DecodeFormLevel(once.text);
+  if (!twice.ok()) return {{}, twice.error + " (second decoding)"};
+  return Utf16ToUtf8(twice.text);
+}
+
+std::optional<std::string_view> FindFormField(std::string_view body, std::string_view name) {
+  size_t start = 0;
+  while (start <= body.size()) {
+    size_t end = body.find('&', start);
+    if (end == std::string_view::npos) end = body.size();
+    const std::string_view pair = body.substr(start, end - start);
+    const size_t equals = pair.find('=');
+    if (equals != std::string_view::npos && pair.substr(0, equals) == name) return pair.substr(equals + 1);
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::string EncodeFormLevel(std::u16string_view units) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(units.size() * 3);
+  for (const char16_t unit : units) {
+    if (IsAlphanumeric(unit)) {
+      out += static_cast<char>(unit);
+    } else if (unit == u' ') {
+      out += '+';
+    } else {
+      out += '%';
+      bool leading = true;
+      for (int shift = 12; shift >= 0; shift -= 4) {
+        const unsigned digit = (unit >> shift) & 0xF;
+        if (leading && digit == 0 && shift > 4) continue;
+        leading = false;
+        out += kHex[digit];
+      }
+    }
+  }
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    uint32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
+    bool valid = length != 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (!valid || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    AppendUtf16(out, cp);
+    i += length;
+  }
+  return out;
+}
+
+std::string EncodeDoubleFormValue(std::string_view utf8Document) {
+  const std::string once = EncodeFormLevel(Utf8ToUtf16(utf8Document));
+  return EncodeFormLevel(std::u16string(once.begin(), once.end()));
+}
+
+}  // namespace zv::server

@@ -1,0 +1,45 @@
+#include "RequestDocument.h"
+
+#include <tinyxml.h>
+
+#include <unordered_set>
+
+namespace zv::server {
+
+const std::string* RequestDocument::Find(std::string_view name) const {
+  for (const Field& field : fields) {
+    if (field.first == name) return &field.second;
+  }
+  return nullptr;
+}
+
+RequestDocument ParseRequestDocument(const std::string& utf8Text, std::string_view expectedRoot) {
+  RequestDocument result;
+  TiXmlDocument document;
+  document.Parse(utf8Text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  if (document.Error()) {
+    result.error = std::string("document is not well-formed XML: ") + document.ErrorDesc();
+    return result;
+  }
+  const TiXmlElement* root = document.RootElement();
+  if (root == nullptr) {
+    result.error = "document has no root element";
+    return result;
+  }
+  result.root = root->Value();
+  if (result.root != expectedRoot) {
+    result.error = "root element is " + result.root + ", expected " + std::string(expectedRoot);
+    return result;
+  }
+  std::unordered_set<std::string> seen;
+  for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr;
+       child = child->NextSiblingElement()) {
+    std::string name = child->Value();
+    if (!seen.insert(name).second) continue;
+    const char* text = child->GetText();
+    result.fields.emplace_back(std::move(name), text != nullptr ? text : "");
+  }
+  return result;
+}
+
+}  // namespace zv::server

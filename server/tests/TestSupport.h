@@ -1,0 +1,82 @@
+#pragma once
+// Helpers shared by the service's tests: a temporary folder, the documents
+// the client sends, and the form body it posts.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FormCodec.h"
+
+namespace zv::server::test {
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the object goes away.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "solvane-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+  // Writes a file (and its folders) below the folder; returns its path.
+  std::string Write(const std::string& name, const std::string& content) const {
+    const std::filesystem::path file = std::filesystem::path(path_) / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+    return file.string();
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A QuickCheck document as the client prints it (UTF-8 here), for a
+// check-only run of the given product.
+inline std::string QuickCheckDocument(const std::string& name, const std::string& version,
+                                      const std::string& guid = "6f1c2a9e-3b7d-4e21-9a55-0c8d7e6b4f13") {
+  return "<QuickCheck>\n"
+         "    <Version>9.3.4</Version>\n"
+         "    <MAC>0:1A:2B:3C:4D:5E</MAC>\n"
+         "    <SolvaneWorkerVersion />\n"
+         "    <OsVersion>10.0</OsVersion>\n"
+         "    <OsProductType>WorkStation</OsProductType>\n"
+         "    <OsLanguage>1031</OsLanguage>\n"
+         "    <OsArchitecture>64</OsArchitecture>\n"
+         "    <MachineGuid>" + guid + "</MachineGuid>\n"
+         "    <ProgramName>" + name + "</ProgramName>\n"
+         "    <ProgramVersionNumber>" + version + "</ProgramVersionNumber>\n"
+         "    <ProgramLanguage>1031</ProgramLanguage>\n"
+         "    <ProgramInstallDate>20240117</ProgramInstallDate>\n"
+         "    <AffiliateId></AffiliateId>\n"
+         "</QuickCheck>\n";
+}
+
+// The eight-element QuickCheck of a run without the check-only switch.
+inline std::string MachineOnlyDocument(const std::string& guid) {
+  return "<QuickCheck>\n    <Version>9.3.4</Version>\n    <MAC />\n    <SolvaneWorkerVersion />\n"
+         "    <OsVersion>10.0</OsVersion>\n    <OsProductType>WorkStation</OsProductType>\n"
+         "    <OsLanguage>1033</OsLanguage>\n    <OsArchitecture>64</OsArchitecture>\n"
+         "    <MachineGuid>" + guid + "</MachineGuid>\n</QuickCheck>\n";
+}
+
+inline std::string UpdateStatusDocument(int status) {
+  return "<UpdateStatus>\n    <Version>9.3.4</Version>\n    <MAC>0:1A:2B:3C:4D:5E</MAC>\n"
+         "    <MachineGuid>guid-1</MachineGuid>\n    <IsStub>0</IsStub>\n    <Status>" +
+         std::to_string(status) + "</Status>\n    <UpdateId />\n</UpdateStatus>\n";
+}
+
+// The form body the client posts: the field and the document encoded twice.
+inline std::string FormBody(const std::string& field, const std::string& utf8Document) {
+  return field + "=" + EncodeDoubleFormValue(utf8Document);
+}
+
+}  // namespace zv::server::test

@@ -1,0 +1,12 @@
+#pragma once
+// Message boxes outside the dialog, over MessageBoxW.
+#include "platform/UserInterface.h"
+
+namespace zv::win32 {
+
+class Win32UserInterface : public platform::UserInterface {
+ public:
+  void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
+};
+
+}  // namespace zv::win32

@@ -1,0 +1,115 @@
+#include "update/XmlText.h"
+
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <string>
+
+#include "settings/TextConversions.h"
+
+namespace zv {
+namespace {
+
+// Index just after the first occurrence of terminator at or after from; the
+// text's end when there is none.
+size_t SkipPast(const std::string& text, size_t from, const char* terminator) {
+  const size_t at = text.find(terminator, from);
+  return at == std::string::npos ? text.size() : at + std::char_traits<char>::length(terminator);
+}
+
+// True when elements nest deeper than limit. Reads the text as TinyXML does:
+// comments (to "-->"), CDATA sections (to "]]>"), declarations and other
+// "<?" or "<!" markup (to the next '>') open nothing, "</" closes, a tag
+// ending in "/>" is empty, and a '>' inside a quoted attribute value does not
+// end its tag. Anything else after '<' counts as an opening tag, so the count
+// is never below the depth TinyXML's recursion reaches.
+bool NestsDeeperThan(const std::string& text, size_t limit) {
+  size_t depth = 0;
+  size_t i = text.find('<');
+  while (i != std::string::npos) {
+    if (text.compare(i, 4, "<!--") == 0) {
+      i = SkipPast(text, i, "-->");
+    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+      i = SkipPast(text, i, "]]>");
+    } else if (text.compare(i, 2, "<?") == 0 || text.compare(i, 2, "<!") == 0) {
+      i = SkipPast(text, i, ">");  // declaration, DOCTYPE or other unknown markup
+    } else if (text.compare(i, 2, "</") == 0) {
+      if (depth > 0) --depth;
+      i = SkipPast(text, i, ">");
+    } else {
+      char quote = 0;
+      size_t end = i + 1;
+      for (; end < text.size(); ++end) {
+        const char c = text[end];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      if (end >= text.size() || text[end - 1] != '/') {
+        if (++depth > limit) return true;
+      }
+      i = end < text.size() ? end + 1 : end;
+    }
+    i = text.find('<', i);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string PrintDocument(const TiXmlDocument& document) {
+  TiXmlPrinter printer;
+  document.Accept(&printer);
+  return printer.Str();
+}
+
+int32_t ParseDocument(const std::string& text, TiXmlDocument& document) {
+  if (NestsDeeperThan(text, kMaxDocumentDepth)) return kDocumentNotXml;
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  if (document.Error()) return kDocumentNotXml;
+  return document.RootElement() != nullptr ? kDocumentRead : kDocumentNoRoot;
+}
+
+std::wstring WidenAnsi(const std::string& text) {
+  std::wstring wide;
+  wide.reserve(text.size());
+  for (char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+  return wide;
+}
+
+std::string NarrowAnsi(const std::wstring& text) {
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (wchar_t c : text) {
+    const auto code = static_cast<uint32_t>(c);
+    narrow.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+  }
+  return narrow;
+}
+
+std::string ToBoundedNarrowText(const std::wstring& text, size_t maxBytes) {
+  std::string narrow = ToNarrowText(text);
+  if (narrow.size() > maxBytes) narrow.resize(maxBytes);
+  return narrow;
+}
+
+TiXmlElement& AddRootElement(TiXmlDocument& document, const char* name) {
+  return *document.LinkEndChild(new TiXmlElement(name))->ToElement();
+}
+
+TiXmlElement& AddEmptyElement(TiXmlElement& parent, const char* name) {
+  // LinkEndChild takes ownership of the new node.
+  return *parent.LinkEndChild(new TiXmlElement(name))->ToElement();
+}
+
+TiXmlElement& AddTextElement(TiXmlElement& parent, const char* name, const std::string& text) {
+  TiXmlElement& element = AddEmptyElement(parent, name);
+  element.LinkEndChild(new TiXmlText(text));
+  return element;
+}
+
+}  // namespace zv
