@@ -87,7 +87,8 @@ std::shared_ptr<const Catalogue> Catalogue::Parse(const std::string& xmlText, co
   TiXmlDocument document;
   document.Parse(xmlText.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) {
-    error = source + ":" + std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc();
+    const int row = document.ErrorRow();
+    error = source + (row > 0 ? ":" + std::to_string(row) : "") + ": " + document.ErrorDesc();
     return nullptr;
   }
   const TiXmlElement* root = document.RootElement();

@@ -133,9 +133,10 @@ void ApplyFaultPlan(const FaultPlan& plan, Reply& reply) {
       reply.body.clear();
     }
   } else if (plan.status && *plan.status != reply.status) {
-    const bool close = reply.closeConnection;
-    reply = TextReply(*plan.status, "fault mode: status " + std::to_string(*plan.status));
-    reply.closeConnection = close;
+    Reply replaced = TextReply(*plan.status, "fault mode: status " + std::to_string(*plan.status));
+    replaced.closeConnection = reply.closeConnection;
+    replaced.delivery = reply.delivery;
+    reply = std::move(replaced);
   }
   reply.delivery.MergeFrom(plan);
 }

@@ -59,7 +59,9 @@ TEST(AnswerDocumentTest, EnvelopeUnwrapsBackToTheAnswer) {
     // client reads it; the elements and their texts come through unchanged.
     const std::string unwrapped = Unwrap(response);
     for (const auto& element : elements) EXPECT_EQ(AnswerValue(unwrapped, element.name.c_str()), element.text);
-    if (elements.empty()) EXPECT_EQ(unwrapped, "<QuickCheckResponse />");
+    if (elements.empty()) {
+      EXPECT_EQ(unwrapped, "<QuickCheckResponse />");
+    }
   }
 }
 

@@ -127,7 +127,8 @@ TEST(CatalogueTest, ReportsMalformedCatalogues) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"<Catalogue>", "c.xml:1: Error reading end tag."},
+      {"<Catalogue>", "c.xml: Error reading Element value."},
+      {"<Catalogue>\n<Product name='A'></Catalogue>", "c.xml:2: Error reading end tag."},
       {"<Products/>", "c.xml: the root element must be Catalogue"},
       {"<Catalogue><Item/></Catalogue>", "c.xml:1: unknown element Item (Product or Machine expected)"},
       {"<Catalogue><Product/></Catalogue>", "c.xml:1: Product needs the attribute name"},

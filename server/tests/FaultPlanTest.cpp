@@ -77,7 +77,9 @@ TEST(FaultPlanTest, AppliesContentModesAndMergesDelivery) {
     EXPECT_EQ(reply.status, c.status) << c.modes;
     EXPECT_EQ(reply.contentType, c.contentType) << c.modes;
     EXPECT_EQ(reply.body.rfind(c.bodyStart, 0), 0u) << c.modes;
-    if (std::string(c.bodyStart).empty()) EXPECT_TRUE(reply.body.empty());
+    if (std::string(c.bodyStart).empty()) {
+      EXPECT_TRUE(reply.body.empty()) << c.modes;
+    }
   }
 
   // A plan applied later overrides what it sets and keeps the rest.

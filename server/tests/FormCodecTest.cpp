@@ -110,7 +110,7 @@ TEST(FormCodecTest, ConvertsUnitsToUtf8) {
     EXPECT_TRUE(decoded.ok()) << utf8;
     EXPECT_EQ(decoded.text, utf8);
   }
-  const std::vector<std::u16string> bad = {u"a\xD800", u"\xDC00b", std::u16string(u"a\0b", 3)};
+  const std::vector<std::u16string> bad = {u"a\xD800", u"\xDC00" u"b", std::u16string(u"a\0b", 3)};
   for (const auto& units : bad) EXPECT_FALSE(Utf16ToUtf8(units).ok());
 }
 

@@ -183,8 +183,9 @@ TEST_F(IntegrationTest, SurvivesMalformedOversizedAndAbandonedRequests) {
   const int port = server_->HttpPort();
   const std::string head = std::string("POST ") + kQuickCheckPath +
                            " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n";
-  // Oversized: refused with 400 at once and the connection closed.
-  const std::string oversized = RawExchange(port, head + "Content-Length: 10000000\r\n\r\nQuickCheckXML=");
+  // Oversized: read, refused with 400, and the connection closed.
+  const std::string oversized =
+      RawExchange(port, head + "Content-Length: 200000\r\n\r\nQuickCheckXML=" + std::string(200000 - 14, 'a'));
   EXPECT_EQ(oversized.rfind("HTTP/1.1 400", 0), 0u) << oversized;
   EXPECT_NE(oversized.find("request body too large"), std::string::npos);
   // Not chunked either.

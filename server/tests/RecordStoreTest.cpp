@@ -92,7 +92,9 @@ TEST_F(RecordStoreTest, KeepsEveryRecordOfConcurrentWriters) {
         for (int i = 0; i < 250; ++i) {
           const uint64_t ticket =
               store->Append(MakeRecord("ReportUpdateStatus", {{"Status", std::to_string(t * 1000 + i)}}, "<x/>"));
-          if (i % 50 == 0) EXPECT_TRUE(store->WaitStored(ticket));
+          if (i % 50 == 0) {
+            EXPECT_TRUE(store->WaitStored(ticket));
+          }
         }
       });
     }

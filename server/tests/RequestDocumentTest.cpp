@@ -37,8 +37,9 @@ TEST(RequestDocumentTest, RejectsWhatIsNotTheExpectedDocument) {
   };
   const std::vector<Case> cases = {
       {"", "document is not well-formed XML: Error document empty."},
-      {"hello", "document has no root element"},
-      {"<QuickCheck><Version>", "document is not well-formed XML: Error reading end tag."},
+      {"hello", "document is not well-formed XML: Error document empty."},
+      {"<!-- only a comment -->", "document has no root element"},
+      {"<QuickCheck><Version>", "document is not well-formed XML: Error reading Element value."},
       {"<QuickCheck></Quick>", "document is not well-formed XML: Error reading end tag."},
       {"<UpdateStatus />", "root element is UpdateStatus, expected QuickCheck"},
       {"<quickcheck />", "root element is quickcheck, expected QuickCheck"},

@@ -161,7 +161,7 @@ TEST_F(ServiceTest, RejectsMalformedRequestsWithAReason) {
        "QuickCheckXML=" + EncodeFormLevel(u"<QuickCheck><X>100%</X></QuickCheck>"), kForm, 400,
        "QuickCheckXML: bad percent escape at offset 18 (second decoding)\n"},
       {"not XML", kQuickCheckPath, test::FormBody("QuickCheckXML", "hello"), kForm, 400,
-       "QuickCheckXML: document has no root element\n"},
+       "QuickCheckXML: document is not well-formed XML: Error document empty.\n"},
       {"wrong root", update, test::FormBody("UpdateStatusXML", "<QuickCheck />"), kForm, 400,
        "UpdateStatusXML: root element is QuickCheck, expected UpdateStatus\n"},
       {"non-ASCII body", kQuickCheckPath, "QuickCheckXML=\xFC", kForm, 400, "QuickCheckXML: form value is not ASCII\n"},

@@ -52,6 +52,13 @@ class SysWin32 : public ::testing::Test {
     ::RemoveDirectoryW(folder.c_str());
   }
 
+  // The full path of the system's command interpreter.
+  static std::wstring SystemCmd() {
+    wchar_t system[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system, length < MAX_PATH ? length : 0) + L"\\cmd.exe";
+  }
+
   static bool IsDirectory(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -165,9 +172,7 @@ TEST_F(SysWin32, StartProcessWaitsForTheExitCode) {
   EXPECT_EQ(StartProcess(P(), L"", L"cmd.exe /c exit 7", true, exitCode, false), 0u);
   EXPECT_EQ(exitCode, 7u);
 
-  wchar_t system[MAX_PATH] = {};
-  ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
-  const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
+  const std::wstring cmd = SystemCmd();
   EXPECT_EQ(StartProcess(P(), cmd, L"/c exit 300", true, exitCode, false), 0u);
   EXPECT_EQ(exitCode, 300u);
 
@@ -179,9 +184,7 @@ TEST_F(SysWin32, StartProcessWaitsForTheExitCode) {
 }
 
 TEST_F(SysWin32, ElevatedStartWaitsForTheExitCode) {
-  wchar_t system[MAX_PATH] = {};
-  ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
-  const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
+  const std::wstring cmd = SystemCmd();
   uint32_t exitCode = 99;
   EXPECT_EQ(StartProcess(P(), cmd, L"/c exit 5", true, exitCode, true), 0u);
   EXPECT_EQ(exitCode, 5u);
