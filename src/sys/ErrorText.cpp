@@ -11,7 +11,8 @@ std::wstring GetErrorText(platform::Machine& machine, uint32_t code) {
   for (wchar_t c : machine.SystemMessage(code)) {
     if (c != L'\r' && c != L'\n') text.push_back(c);
   }
-  text += L" (" + std::to_wstring(code) + L")";
+  if (!text.empty()) text += L" ";
+  text += L"(" + std::to_wstring(code) + L")";
   return text;
 }
 

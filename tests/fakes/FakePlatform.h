@@ -22,6 +22,8 @@ class FakeUserInterface : public platform::UserInterface {
   void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override {
     boxes.push_back({text, caption});
   }
+  // Runs nothing: tests of the dialog drive its logic through a fake host.
+  int32_t RunModalDialog(DialogEvents&) override { return 0; }
   std::vector<std::pair<std::wstring, std::wstring>> boxes;
 };
 

@@ -72,9 +72,8 @@ TEST_F(QuickCheckRequestTest, PrintsEveryElementOfAnAvailabilityCheck) {
 }
 
 TEST_F(QuickCheckRequestTest, ProductElementsOnlyForAnAvailabilityCheck) {
-  const std::vector<std::string> machine = {"Version",       "MAC",        "SolvaneWorkerVersion",
-                                            "OsVersion",     "OsProductType", "OsLanguage",
-                                            "OsArchitecture", "MachineGuid"};
+  const std::vector<std::string> machine = {"Version",       "MAC",        "SolvaneWorkerVersion", "OsVersion",
+                                            "OsProductType", "OsLanguage", "OsArchitecture",       "MachineGuid"};
   std::vector<std::string> withProduct = machine;
   withProduct.insert(withProduct.end(), {"ProgramName", "ProgramVersionNumber", "ProgramLanguage",
                                          "ProgramInstallDate", "AffiliateId"});

@@ -65,7 +65,8 @@ std::unique_ptr<platform::Process> Win32Processes::StartElevated(const std::wstr
                                                                  const std::wstring& parameters) {
   SHELLEXECUTEINFOW execute = {};
   execute.cbSize = sizeof execute;
-  execute.fMask = SEE_MASK_NOCLOSEPROCESS;
+  // No error box of the shell: a silent run must not wait for a click.
+  execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
   execute.lpVerb = L"runas";
   execute.lpFile = file.c_str();
   execute.lpParameters = parameters.c_str();

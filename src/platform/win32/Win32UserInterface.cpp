@@ -8,4 +8,6 @@ void Win32UserInterface::ShowMessageBox(const std::wstring& text, const std::wst
   ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_OK);
 }
 
+int32_t Win32UserInterface::RunModalDialog(DialogEvents&) { return 0; }
+
 }  // namespace zv::win32

@@ -7,6 +7,7 @@ namespace zv::win32 {
 class Win32UserInterface : public platform::UserInterface {
  public:
   void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override;
+  int32_t RunModalDialog(DialogEvents& events) override;
 };
 
 }  // namespace zv::win32

@@ -1,0 +1,44 @@
+#pragma once
+// What the dialog shows, as data: per control its visibility, enabled state,
+// text, check mark and progress; per window its title, whether the Close
+// command is enabled, the focused control and a pending move. The logic
+// changes the model; the Win32 host mirrors it onto the real controls after
+// every handler; tests read it directly.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/DialogControls.h"
+
+namespace zv {
+
+struct ControlState {
+  bool visible = false;
+  bool enabled = true;
+  std::wstring text;
+  bool checked = false;
+  int32_t progress = 0;   // progress bar position, 0..100
+  std::wstring linkUrl;   // hyperlinks only
+};
+
+class DialogModel {
+ public:
+  // The controls as template 103 creates them.
+  DialogModel();
+
+  ControlState& Control(int32_t id);
+  const ControlState& Control(int32_t id) const;
+  const std::map<int32_t, ControlState>& Controls() const { return controls_; }
+
+  std::wstring title;
+  bool closeCommandEnabled = true;
+  int32_t focus = 0;                                  // control id, 0 = leave as is
+  std::optional<std::pair<int32_t, int32_t>> moveTo;  // top-left in screen coordinates
+
+ private:
+  std::map<int32_t, ControlState> controls_;
+};
+
+}  // namespace zv
