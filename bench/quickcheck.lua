@@ -2,6 +2,8 @@
 -- Photo Tool 6.2.1, encoded twice as the client sends it (every character
 -- outside [0-9A-Za-z] as %xx in lower-case hex, a blank as '+').
 -- Use: wrk -s bench/quickcheck.lua http://127.0.0.1:PORT/Solvane/ZVSVWebservice.asmx/QuickCheck
+-- With SAVE_ANSWER=FILE in the environment, the answer body is written to
+-- FILE (bench/server_throughput.sh serves a copy of it with nginx).
 
 local document = table.concat({
   "<QuickCheck>",
@@ -32,3 +34,12 @@ end
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 wrk.body = "QuickCheckXML=" .. encode(encode(document))
+
+local answerFile = os.getenv("SAVE_ANSWER")
+if answerFile then
+  function response(status, headers, body)
+    local file = io.open(answerFile, "wb")
+    file:write(body)
+    file:close()
+  end
+end

@@ -12,7 +12,6 @@ namespace {
 constexpr int kMaxDelayMs = 3'600'000;
 constexpr int kMaxDripIntervalMs = 60'000;
 constexpr size_t kMaxPieceBytes = 1 << 20;
-constexpr size_t kDefaultDripBytes = 16;
 
 constexpr const char* kHtmlPage =
     "<!DOCTYPE html>\n"

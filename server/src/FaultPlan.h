@@ -19,6 +19,9 @@ namespace zv::server {
 
 struct Reply;
 
+// The piece size of drip:MS without a size.
+constexpr size_t kDefaultDripBytes = 16;
+
 enum class FaultBody { Html, Empty };
 
 struct FaultPlan {

@@ -53,20 +53,24 @@ void AppendUtf16(std::u16string& out, uint32_t cp) {
 }  // namespace
 
 Decoded<std::u16string> DecodeFormLevel(std::u16string_view text) {
+  // Written through a pointer into a buffer of the input's length: the
+  // output is never longer, and this runs on every request.
   Decoded<std::u16string> result;
-  result.text.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  result.text.resize(text.size());
+  char16_t* out = result.text.data();
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
     const char16_t c = text[i];
     if (c == u'+') {
-      result.text += u' ';
+      *out++ = u' ';
       continue;
     }
     if (c != u'%') {
-      result.text += c;
+      *out++ = c;
       continue;
     }
-    const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-    const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+    const int high = i + 1 < size ? HexValue(text[i + 1]) : -1;
+    const int low = i + 2 < size ? HexValue(text[i + 2]) : -1;
     if (high < 0 || low < 0) {
       result.error = "bad percent escape at offset " + std::to_string(i);
       result.text.clear();
@@ -75,21 +79,26 @@ Decoded<std::u16string> DecodeFormLevel(std::u16string_view text) {
     unsigned value = static_cast<unsigned>(high * 16 + low);
     size_t end = i + 3;
     if (IsNeverTwoDigitEscape(value)) {
-      for (int digits = 2; digits < 4 && end < text.size() && HexValue(text[end]) >= 0; ++digits, ++end) {
+      for (int digits = 2; digits < 4 && end < size && HexValue(text[end]) >= 0; ++digits, ++end) {
         value = value * 16 + static_cast<unsigned>(HexValue(text[end]));
       }
     }
-    result.text += static_cast<char16_t>(value);
+    *out++ = static_cast<char16_t>(value);
     i = end - 1;
   }
+  result.text.resize(static_cast<size_t>(out - result.text.data()));
   return result;
 }
 
 Decoded<std::string> Utf16ToUtf8(std::u16string_view units) {
   Decoded<std::string> result;
-  result.text.reserve(units.size());
+  result.text.reserve(units.size() + units.size() / 8);
   for (size_t i = 0; i < units.size(); ++i) {
     const char16_t unit = units[i];
+    if (unit < 0x80 && unit != 0) {
+      result.text += static_cast<char>(unit);
+      continue;
+    }
     uint32_t cp = unit;
     if (unit == 0) {
       result.error = "NUL character in document";
@@ -113,11 +122,11 @@ Decoded<std::string> Utf16ToUtf8(std::u16string_view units) {
 }
 
 Decoded<std::string> DecodeDoubleEncodedValue(std::string_view value) {
-  std::u16string outer;
-  outer.reserve(value.size());
-  for (const char byte : value) {
-    if (static_cast<unsigned char>(byte) >= 0x80) return {{}, "form value is not ASCII"};
-    outer += static_cast<char16_t>(byte);
+  std::u16string outer(value.size(), u'\0');
+  for (size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte >= 0x80) return {{}, "form value is not ASCII"};
+    outer[i] = byte;
   }
   Decoded<std::u16string> once = DecodeFormLevel(outer);
   if (!once.ok()) return {{}, once.error + " (first decoding)"};

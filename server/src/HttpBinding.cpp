@@ -35,7 +35,7 @@ void SetFaultyContent(httplib::Response& response, Reply& reply, const std::atom
   const FaultPlan plan = reply.delivery;
   auto body = std::make_shared<const std::string>(std::move(reply.body));
   const size_t cutPoint = plan.CutPoint(body->size());
-  const size_t pieceBytes = plan.dripIntervalMs ? plan.dripBytes.value_or(16) : body->size();
+  const size_t pieceBytes = plan.dripIntervalMs ? plan.dripBytes.value_or(kDefaultDripBytes) : body->size();
   response.set_content_provider(
       body->size(), reply.contentType,
       [body, plan, cutPoint, pieceBytes, &stopping](size_t offset, size_t length, httplib::DataSink& sink) {

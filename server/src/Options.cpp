@@ -35,7 +35,8 @@ Serving (listens on the loopback address unless --host says otherwise):
                        SIGHUP reads it again
   --db FILE            SQLite database of the received requests (required);
                        created when missing, kept across restarts
-  --files DIR          static files served with GET under the base path
+  --files DIR          static files served with GET under the base path;
+                       repeatable, the first folder holding a file serves it
   --fault PATH=MODES   misbehave on PATH (absolute, or relative to the base
                        path); repeatable. MODES, separated by commas:
                          delay:MS      wait MS ms before answering
@@ -167,6 +168,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!args.Value(option, value, error) || !ParseNumberOption(option, value, options, error)) return std::nullopt;
     } else if (option == "--fault") {
       if (!args.Value(option, value, error) || !ParseFault(value, options, error)) return std::nullopt;
+    } else if (option == "--files") {
+      if (!args.Value(option, value, error)) return std::nullopt;
+      options.filesFolders.push_back(value);
     } else if (option == "--format") {
       if (!args.Value(option, value, error)) return std::nullopt;
       if (value != "json" && value != "tsv") {
@@ -182,7 +186,6 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                             : option == "--base"       ? &options.basePath
                             : option == "--catalogue"  ? &options.cataloguePath
                             : option == "--db"         ? &options.databasePath
-                            : option == "--files"      ? &options.filesFolder
                             : option == "--ready-file" ? &options.readyFile
                             : option == "--method"     ? &options.filter.method
                             : option == "--field"      ? &options.field

@@ -26,7 +26,7 @@ struct Options {
   std::string basePath = "/Solvane/";
   std::string cataloguePath;  // empty: every QuickCheck is answered without offers
   std::string databasePath;
-  std::string filesFolder;
+  std::vector<std::string> filesFolders;  // searched in this order
   std::vector<std::pair<std::string, FaultPlan>> faults;
   size_t threads = 64;
   size_t maxBodyBytes = 1 << 20;

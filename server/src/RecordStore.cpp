@@ -9,7 +9,7 @@ namespace {
 
 // A writer that is this far behind is not catching up: further records are
 // dropped (and reported as not stored) rather than filling the memory.
-constexpr size_t kMaxQueued = 200'000;
+constexpr size_t kMaxQueued = 50'000;
 // Failed batches remembered for WaitStored.
 constexpr size_t kFailedRangesKept = 64;
 

@@ -16,6 +16,9 @@ const std::string* RequestDocument::Find(std::string_view name) const {
 RequestDocument ParseRequestDocument(const std::string& utf8Text, std::string_view expectedRoot) {
   RequestDocument result;
   TiXmlDocument document;
+  // No row and column tracking: errors are reported without a position, and
+  // the parse costs a good part less.
+  document.SetTabSize(0);
   document.Parse(utf8Text.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) {
     result.error = std::string("document is not well-formed XML: ") + document.ErrorDesc();

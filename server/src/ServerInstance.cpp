@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include "Catalogue.h"
 #include "HttpBinding.h"
@@ -32,6 +34,16 @@ void LogRequest(const httplib::Request& request, const httplib::Response& respon
 ServerInstance::ServerInstance(Options options) : options_(std::move(options)) {}
 
 std::unique_ptr<ServerInstance> ServerInstance::Start(const Options& options, std::string& error) {
+  // TLS writes go through write(2), which raises SIGPIPE when a client has
+  // gone; a vanished client must end its connection, not the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const std::string& folder : options.filesFolders) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored)) {
+      error = "--files " + folder + ": no such folder";
+      return nullptr;
+    }
+  }
   std::unique_ptr<ServerInstance> instance(new ServerInstance(options));
   instance->store_ = RecordStore::Open(options.databasePath, error);
   if (!instance->store_) return nullptr;
@@ -43,7 +55,7 @@ std::unique_ptr<ServerInstance> ServerInstance::Start(const Options& options, st
   }
   ServiceConfig config;
   config.basePath = options.basePath;
-  config.filesFolder = options.filesFolder;
+  config.filesFolders = options.filesFolders;
   config.maxBodyBytes = options.maxBodyBytes;
   config.pathFaults = options.faults;
   config.waitForQuickCheckStore = options.waitForQuickCheckStore;

@@ -20,7 +20,8 @@ class TlsContext;
 class ServerInstance {
  public:
   // Opens the database, reads the catalogue, binds the ports and starts
-  // accepting. Nothing on failure, with `error` set.
+  // accepting. Nothing on failure, with `error` set. Sets SIGPIPE to be
+  // ignored for the whole process.
   static std::unique_ptr<ServerInstance> Start(const Options& options, std::string& error);
   // Stops accepting, ends delays and keep-alive waits, lets running requests
   // finish, then writes the queued records.

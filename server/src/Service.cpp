@@ -60,7 +60,7 @@ std::string_view AddressedHost(std::string_view hostHeader, std::string_view loc
 }
 
 Service::Service(ServiceConfig config, std::shared_ptr<const Catalogue> catalogue, RecordStore* store)
-    : config_(std::move(config)), files_(config_.filesFolder), catalogue_(std::move(catalogue)), store_(store) {
+    : config_(std::move(config)), files_(config_.filesFolders), catalogue_(std::move(catalogue)), store_(store) {
   if (!catalogue_) catalogue_ = std::make_shared<Catalogue>();
   for (auto& [path, plan] : config_.pathFaults) {
     if (!StartsWith(path, "/")) path = config_.basePath + path;

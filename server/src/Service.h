@@ -22,7 +22,7 @@ class RecordStore;
 
 struct ServiceConfig {
   std::string basePath = "/Solvane/";  // a literal prefix: nothing is added or removed
-  std::string filesFolder;             // empty: no static files
+  std::vector<std::string> filesFolders;  // searched in order; none: no static files
   size_t maxBodyBytes = 1 << 20;
   // Fault plans per request path; a path without a leading '/' is relative
   // to the base path.

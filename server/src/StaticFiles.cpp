@@ -44,28 +44,31 @@ bool IsInside(const fs::path& folder, const fs::path& file) {
 
 }  // namespace
 
-StaticFiles::StaticFiles(std::string folder) {
-  std::error_code error;
-  if (!folder.empty()) {
+StaticFiles::StaticFiles(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    std::error_code error;
     const fs::path canonical = fs::canonical(folder, error);
-    if (!error) folder_ = canonical.string();
+    if (!error) folders_.push_back(canonical.string());
   }
 }
 
 std::optional<Reply> StaticFiles::Serve(std::string_view relativePath) const {
   const std::optional<std::string> clean = CleanRelativePath(relativePath);
-  if (folder_.empty() || !clean) return std::nullopt;
-  std::error_code error;
-  const fs::path file = fs::canonical(fs::path(folder_) / fs::path(*clean), error);
-  if (error || !IsInside(fs::path(folder_), file) || !fs::is_regular_file(file, error)) return std::nullopt;
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (error || size > kMaxFileBytes) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  Reply reply;
-  reply.contentType = ContentTypeFor(relativePath);
-  reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return reply;
+  if (!clean) return std::nullopt;
+  for (const std::string& folder : folders_) {
+    std::error_code error;
+    const fs::path file = fs::canonical(fs::path(folder) / fs::path(*clean), error);
+    if (error || !IsInside(fs::path(folder), file) || !fs::is_regular_file(file, error)) continue;
+    const std::uintmax_t size = fs::file_size(file, error);
+    if (error || size > kMaxFileBytes) continue;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) continue;
+    Reply reply;
+    reply.contentType = ContentTypeFor(relativePath);
+    reply.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return reply;
+  }
+  return std::nullopt;
 }
 
 std::string StaticFiles::ContentTypeFor(std::string_view name) {

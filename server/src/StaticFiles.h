@@ -1,10 +1,11 @@
 #pragma once
 // The files the service hands out under its base path: workers, the ad
-// viewer, banners. Read from one folder on every request, so a test may
+// viewer, banners. Read from the folders on every request, so a test may
 // replace a file while the service runs.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Reply.h"
 
@@ -12,12 +13,12 @@ namespace zv::server {
 
 class StaticFiles {
  public:
-  // An empty folder name serves nothing.
-  explicit StaticFiles(std::string folder);
+  // Folders that do not exist serve nothing.
+  explicit StaticFiles(const std::vector<std::string>& folders);
 
   // The reply for a path relative to the base path ("ZVSolvaneWorker.exe",
   // "Banner/Banner_Photo_Tool_6.bmp"), or nothing when there is no such
-  // regular file inside the folder. Empty segments are skipped ("a//b" is
+  // regular file inside one of the folders (the first that has it). Empty segments are skipped ("a//b" is
   // "a/b"); paths with "." or ".." segments, backslashes or NUL bytes are
   // never served, nor anything a symbolic link leads out of the folder to.
   std::optional<Reply> Serve(std::string_view relativePath) const;
@@ -26,7 +27,7 @@ class StaticFiles {
   static std::string ContentTypeFor(std::string_view name);
 
  private:
-  std::string folder_;  // canonical, empty when nothing is served
+  std::vector<std::string> folders_;  // canonical
 };
 
 }  // namespace zv::server

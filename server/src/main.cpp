@@ -30,7 +30,6 @@ int Serve(const Options& options) {
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
 
   std::string error;
   std::unique_ptr<zv::server::ServerInstance> server = zv::server::ServerInstance::Start(options, error);

@@ -64,7 +64,7 @@ class IntegrationTest : public ::testing::Test {
     options.httpsPort = 0;
     options.databasePath = folder_->File("db.sqlite");
     options.cataloguePath = folder_->File("catalogue.xml");
-    options.filesFolder = folder_->File("files");
+    options.filesFolders = {folder_->File("files")};
     options.threads = 8;
     options.maxBodyBytes = 64 * 1024;
     for (const char* fault : {"cut.bin=cut:10", "drip.bin=drip:20:100", "slow.bin=delay:300",

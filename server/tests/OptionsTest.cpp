@@ -15,7 +15,7 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string& error) 
 
 TEST(OptionsTest, ReadsAServeCommandLine) {
   std::string error;
-  const auto options = Parse({"--db", "d.sqlite", "--https-port", "0", "--catalogue", "c.xml", "--files", "f",
+  const auto options = Parse({"--db", "d.sqlite", "--https-port", "0", "--catalogue", "c.xml", "--files", "f", "--files", "g",
                               "--fault", "ZVSVWebservice.asmx/QuickCheck=delay:10,status:500", "--fault",
                               "/Solvane/W.exe=cut", "--base", "/svc", "--threads", "8", "--https-only"},
                              error);
@@ -27,6 +27,7 @@ TEST(OptionsTest, ReadsAServeCommandLine) {
   EXPECT_TRUE(options->httpsOnly);
   EXPECT_EQ(options->basePath, "/svc");
   EXPECT_EQ(options->threads, 8u);
+  EXPECT_EQ(options->filesFolders, (std::vector<std::string>{"f", "g"}));
   ASSERT_EQ(options->faults.size(), 2u);
   EXPECT_EQ(options->faults[0].first, "ZVSVWebservice.asmx/QuickCheck");
   EXPECT_EQ(options->faults[0].second.status, 500);

@@ -37,11 +37,13 @@ class ServiceTest : public ::testing::Test {
     folder_.Write("files/ZVSolvaneWorker.exe", "MZ worker");
     folder_.Write("files/Banner/Banner_Photo_Tool_6.bmp", "BM banner");
     folder_.Write("secret.txt", "outside");
+    folder_.Write("more/ZVSolvaneWorker.exe", "second folder");
+    folder_.Write("more/ZVAdViewer.exe", "MZ viewer");
   }
 
   Service MakeService(std::vector<std::pair<std::string, FaultPlan>> faults = {}) {
     ServiceConfig config;
-    config.filesFolder = folder_.File("files");
+    config.filesFolders = {folder_.File("files"), folder_.File("more")};
     config.maxBodyBytes = 64 * 1024;
     config.pathFaults = std::move(faults);
     return Service(config, catalogue_, store_.get());
@@ -191,6 +193,7 @@ TEST_F(ServiceTest, RoutesByPathAndMethod) {
   const std::vector<Case> cases = {
       {"GET", "/Solvane/ZVSolvaneWorker.exe", 200, "MZ worker", ""},
       {"HEAD", "/Solvane/ZVSolvaneWorker.exe", 200, "MZ worker", ""},
+      {"GET", "/Solvane/ZVAdViewer.exe", 200, "MZ viewer", ""},
       {"GET", "/Solvane//Banner/Banner_Photo_Tool_6.bmp", 200, "BM banner", ""},
       {"GET", "/Solvane/../secret.txt", 404, "not found\n", ""},
       {"GET", "/Solvane/Banner/../../secret.txt", 404, "not found\n", ""},
