@@ -125,10 +125,15 @@ Reply Service::HandleMethod(const WebMethod& method, const IncomingRequest& requ
   }
   const std::optional<std::string_view> value = FindFormField(request.body, field);
   if (!value) return TextReply(400, "form field " + field + " missing");
-  const Decoded<std::string> text = DecodeDoubleEncodedValue(*value);
+  Decoded<std::string> text = DecodeDoubleEncodedValue(*value);
   if (!text.ok()) return TextReply(400, field + ": " + text.error);
   RequestDocument document = ParseRequestDocument(text.text, method.root);
   if (!document.ok()) return TextReply(400, field + ": " + document.error);
+
+  const bool isQuickCheck = method.name == "QuickCheck";
+  // The catalogue is held for the whole answer: a reload may swap it meanwhile.
+  const std::shared_ptr<const Catalogue> catalogue = isQuickCheck ? CurrentCatalogue() : nullptr;
+  const CatalogueEntry* entry = isQuickCheck ? &catalogue->Lookup(document) : nullptr;
 
   uint64_t ticket = 0;
   if (store_ != nullptr) {
@@ -136,12 +141,12 @@ Reply Service::HandleMethod(const WebMethod& method, const IncomingRequest& requ
     record.received = FormatUtcTime(request.received);
     record.method = std::string(method.name);
     record.remote = std::string(request.remote);
-    record.document = text.text;
-    record.fields = document.fields;
+    record.document = std::move(text.text);
+    record.fields = std::move(document.fields);
     ticket = store_->Append(std::move(record));
   }
 
-  if (method.name != "QuickCheck") {
+  if (!isQuickCheck) {
     if (store_ != nullptr && !store_->WaitStored(ticket)) return TextReply(500, "report could not be stored");
     Reply reply;
     reply.contentType = kXmlType;
@@ -150,18 +155,16 @@ Reply Service::HandleMethod(const WebMethod& method, const IncomingRequest& requ
   }
 
   if (store_ != nullptr && config_.waitForQuickCheckStore) store_->WaitStored(ticket);
-  const std::shared_ptr<const Catalogue> catalogue = CurrentCatalogue();
-  const CatalogueEntry& entry = catalogue->Lookup(document);
   Reply reply;
   reply.contentType = kXmlType;
-  if (entry.hasPlaceholders) {
+  if (entry->hasPlaceholders) {
     const std::string_view host = AddressedHost(request.host, request.localAddress);
     const std::string base = std::string(request.tls ? "https://" : "http://") + std::string(host) + config_.basePath;
-    reply.body = SubstitutePlaceholders(entry.body, base, host);
+    reply.body = SubstitutePlaceholders(entry->body, base, host);
   } else {
-    reply.body = entry.body;
+    reply.body = entry->body;
   }
-  ApplyFaultPlan(entry.fault, reply);
+  ApplyFaultPlan(entry->fault, reply);
   return reply;
 }
 
