@@ -25,10 +25,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     exitCode = app.ExitInstance();
   } catch (const std::exception& e) {
     zv::LogError(L"Unexpected failure: %s", std::wstring(e.what(), e.what() + std::strlen(e.what())));
-    exitCode = -1;
+    exitCode = 1;  // the code of every other failed run
   } catch (...) {
     zv::LogError(L"Unexpected failure");
-    exitCode = -1;
+    exitCode = 1;  // the code of every other failed run
   }
   return exitCode;
 }
