@@ -3,6 +3,8 @@
 // application.
 #include <windows.h>
 
+#include <cstring>
+
 #include "app/ProgramRecord.h"
 #include "app/ZVSolvane.h"
 #include "log/Log.h"
