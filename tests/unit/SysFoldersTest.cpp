@@ -138,7 +138,7 @@ TEST_F(SysFolders, ModuleDirectoryAndFileName) {
       {L"C:\\ZVSolvane.exe", 0, L"C:\\", "", L"ZVSolvane.exe", ""},
       {L"", 5, L"", std::string("GetModulDirectory failed: ") + kAccessDenied, L"",
        std::string("GetModuleFileName failed: ") + kAccessDenied},
-      {L"ZVSolvane.exe", 0, L"", "GetModulDirectory failed:  (0)", L"", "GetModuleFileName failed!"},
+      {L"ZVSolvane.exe", 0, L"", "GetModulDirectory failed: (0)", L"", "GetModuleFileName failed!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Narrow(c.module));

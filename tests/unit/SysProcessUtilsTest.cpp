@@ -62,7 +62,7 @@ TEST_F(SysStartProcess, StartsWaitsAndReportsAsAsked) {
        {false, kWorker, L"\"" + std::wstring(kWorker) + L"\" /mode 2"}, 0,
        {tryPlain, failed + "\"The system cannot find the file specified. (2)\""}},
       {"elevated start refused by the user", kWorker, L"/mode 2", true, true, 1223, 0, 1223, 0,
-       {true, kWorker, L"/mode 2"}, 0, {tryElevated, failed + "\" (1223)\""}},
+       {true, kWorker, L"/mode 2"}, 0, {tryElevated, failed + "\"(1223)\""}},
       {"plain exit code unreadable", kWorker, L"/mode 2", true, false, 0, 6, 6, 0,
        {false, kWorker, L"\"" + std::wstring(kWorker) + L"\" /mode 2"}, 1, {tryPlain, "CreateProcess successful"}},
       {"elevated exit code unreadable", kWorker, L"/mode 2", true, true, 0, 6, 6, 0, {true, kWorker, L"/mode 2"}, 1,
