@@ -20,12 +20,17 @@ target_link_libraries(zv_win32 PUBLIC zv_core version iphlpapi wininet urlmon ol
 add_executable(ZVSolvane WIN32 src/platform/win32/main/WinMain.cpp src/platform/win32/main/ZVSolvane.rc)
 target_link_libraries(ZVSolvane PRIVATE zv_win32 -municode)
 
+# The client built as a product's stub: same program, the product's version resource.
+add_executable(ZVStubProduct WIN32 src/platform/win32/main/WinMain.cpp tests/e2e/resources/StubProduct.rc)
+target_link_libraries(ZVStubProduct PRIVATE zv_win32 -municode)
+
 add_executable(zvlaunch tools/zvlaunch.cpp)
 target_link_options(zvlaunch PRIVATE -municode)
 
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 if(WIN32_TEST_SOURCES)
-  add_executable(zv_win32_tests ${WIN32_TEST_SOURCES} tests/win32/resources/TestVersion.rc)
+  add_executable(zv_win32_tests ${WIN32_TEST_SOURCES} tests/win32/resources/TestVersion.rc
+    src/platform/win32/main/DialogTemplate.rc)
   target_link_libraries(zv_win32_tests PRIVATE zv_win32
     ${ZV_MINGW_DEPS}/lib/libgmock.a ${ZV_MINGW_DEPS}/lib/libgtest_main.a ${ZV_MINGW_DEPS}/lib/libgtest.a)
   target_link_libraries(zv_win32_tests PRIVATE ws2_32)

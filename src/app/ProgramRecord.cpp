@@ -1,5 +1,6 @@
 #include "app/ProgramRecord.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -15,34 +16,45 @@ constexpr std::chrono::milliseconds kLockWait{30000};
 std::recursive_timed_mutex gRecordMutex;
 std::unique_ptr<ProgramInfo> gSharedRecord;
 const platform::Platform* gPlatform = nullptr;
+// Only tests shorten it.
+std::atomic<int64_t> gLockWaitMs{kLockWait.count()};
 
 }  // namespace
 
 bool SetProgramInfo(const ProgramInfo& fromCommandLine) {
   std::unique_lock<std::recursive_timed_mutex> lock(gRecordMutex, std::defer_lock);
-  if (!lock.try_lock_for(kLockWait)) return false;
+  if (!lock.try_lock_for(std::chrono::milliseconds(gLockWaitMs.load()))) return false;
 
   ProgramInfo record = fromCommandLine;
-  ProductLookup lookup(gPlatform);
-  if (!lookup.Complete(record)) {
-    gSharedRecord.reset();
-    return false;
+  LookupOutcome outcome = LookupOutcome::kNothingUsable;
+  if (gPlatform) outcome = ProductLookup(*gPlatform).Complete(record);
+  switch (outcome) {
+    case LookupOutcome::kComplete:
+      if (!gSharedRecord) gSharedRecord = std::make_unique<ProgramInfo>();
+      *gSharedRecord = record;
+      return true;
+    case LookupOutcome::kEditionKeyMissing:
+      if (!gSharedRecord) gSharedRecord = std::make_unique<ProgramInfo>();
+      return false;
+    case LookupOutcome::kNothingUsable:
+    case LookupOutcome::kNotFound:
+      break;
   }
-  if (!gSharedRecord) gSharedRecord = std::make_unique<ProgramInfo>();
-  *gSharedRecord = record;
-  return true;
+  gSharedRecord.reset();
+  return false;
 }
 
 ProgramInfo GetProgramInfo() {
   std::unique_lock<std::recursive_timed_mutex> lock(gRecordMutex, std::defer_lock);
-  if (!lock.try_lock_for(kLockWait)) {
+  if (!lock.try_lock_for(std::chrono::milliseconds(gLockWaitMs.load()))) {
     // Someone holds the record for longer than any detection takes: go on
-    // with what exists rather than wait forever.
+    // with what exists. With nothing yet, an empty record is handed out but
+    // not kept, so the next caller that gets the lock still builds the real one.
     return gSharedRecord ? *gSharedRecord : ProgramInfo();
   }
   if (!gSharedRecord) {
     auto record = std::make_unique<ProgramInfo>();
-    ProductLookup(gPlatform).BuildFromExecutable(*record);
+    if (gPlatform) ProductLookup(*gPlatform).BuildFromExecutable(*record);
     gSharedRecord = std::move(record);
   }
   return *gSharedRecord;
@@ -53,10 +65,13 @@ void AttachProgramRecord(const platform::Platform* platform) {
   gPlatform = platform;
 }
 
+void SetProgramRecordWaitForTests(std::chrono::milliseconds wait) { gLockWaitMs = wait.count(); }
+
 void ResetProgramRecordForTests() {
   std::lock_guard<std::recursive_timed_mutex> lock(gRecordMutex);
   gSharedRecord.reset();
   gPlatform = nullptr;
+  gLockWaitMs = kLockWait.count();
 }
 
 }  // namespace zv

@@ -7,14 +7,19 @@
 // mutex with 30-second waits. The record handed out is a copy, so a caller
 // never holds a reference into a record that a later SetProgramInfo replaces
 // or deletes.
+#include <chrono>
+
 #include "app/ProgramInfo.h"
 #include "platform/Platform.h"
 
 namespace zv {
 
-// Completes the record and copies it into the shared one. False, with the
-// shared record deleted, when the record names nothing usable; false too
-// when the lock cannot be had within 30 seconds.
+// Completes the record through product detection and copies it into the
+// shared one (created when missing). False, with the shared record deleted,
+// when the record names nothing usable or no detection strategy finds the
+// product; false, with the shared record created but left as it was, when
+// the sibling product's edition key cannot be opened; false, with nothing
+// changed, when the lock cannot be had within 30 seconds.
 bool SetProgramInfo(const ProgramInfo& fromCommandLine);
 
 // A copy of the shared record, created by product detection when missing.
@@ -25,7 +30,11 @@ ProgramInfo GetProgramInfo();
 // Gives product detection the operating system (composition root and tests).
 void AttachProgramRecord(const platform::Platform* platform);
 
-// Test support: deletes the shared record and forgets the platform.
+// Test support: the lock wait (30 seconds until reset).
+void SetProgramRecordWaitForTests(std::chrono::milliseconds wait);
+
+// Test support: deletes the shared record, forgets the platform and restores
+// the lock wait.
 void ResetProgramRecordForTests();
 
 }  // namespace zv

@@ -4,14 +4,16 @@
 #include "log/Log.h"
 #include "log/LogApi.h"
 #include "settings/SettingsStore.h"
-#include "sys/ProcessUtils.h"
+#include "ui/Dialog.h"
 
-#include <thread>
+#include <memory>
 
 namespace zv {
 namespace {
 constexpr std::chrono::milliseconds kReportGrace{1000};
 }  // namespace
+
+ZVSolvane::RunObjects::RunObjects(const platform::Platform& platform) : commandLine(platform), check(platform) {}
 
 ZVSolvane::ZVSolvane(const platform::Platform& platform) : platform_(platform) {}
 
@@ -35,7 +37,11 @@ void ZVSolvane::WriteStartLines() {
 bool ZVSolvane::InitInstance(const std::vector<std::wstring>& parameters) {
   ShowDebugBox(L"ZVSolvane start");
 
-  CmdLineInfo commandLine(platform_);
+  // The command line and the check live together, shared with the dialog's
+  // threads: a thread still running when the dialog has ended keeps both
+  // until it returns. Destroyed in the order check, command line.
+  auto run = std::make_shared<RunObjects>(platform_);
+  CmdLineInfo& commandLine = run->commandLine;
   commandLine.ParseParameters(parameters);
 
   {
@@ -47,23 +53,24 @@ bool ZVSolvane::InitInstance(const std::vector<std::wstring>& parameters) {
 
   SettingsStore(platform_.registry).DeleteUpdateResult(GetProgramInfo());
 
-  QuickCheck check(platform_);
   LogInfo(L"StartParameter: %s", platform_.processes.CommandLine());
-  check.mCommandLine = &commandLine;
+  run->check.mCommandLine = &commandLine;
 
   StatusReporter reports(platform_);
-  mExitCode = RunDialog(commandLine, check, reports);
+  mExitCode = RunDialog(commandLine, std::shared_ptr<UpdaterBase>(run, &run->check), reports);
   LogInfo(L"ExitCode %d", mExitCode);
+  run.reset();
   // Reports still in flight get a bounded time to arrive before the run ends.
   reports.WaitForPending(kReportGrace);
   return true;
 }
 
-int32_t ZVSolvane::RunDialog(CmdLineInfo&, QuickCheck& check, StatusReporter&) {
-  CheckResult result{kResultServerNotUsable, 0};
-  std::thread thread;
-  if (StartThread([&] { result = check.CheckForUpdate(); }, thread)) thread.join();
-  return result.result;
+int32_t ZVSolvane::RunDialog(const CmdLineInfo& commandLine, std::shared_ptr<UpdaterBase> check,
+                             StatusReporter& reports) {
+  Dialog dialog(platform_, reports);
+  dialog.SetCommandLine(commandLine);
+  dialog.SetCheck(std::move(check));
+  return platform_.ui.RunModalDialog(dialog);
 }
 
 int32_t ZVSolvane::ExitInstance() {

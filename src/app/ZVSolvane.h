@@ -7,6 +7,7 @@
 // joins through the stage methods below. The objects it builds live only for
 // the length of the run and are destroyed before it returns.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,15 @@ class ZVSolvane {
  private:
   void ShowDebugBox(const wchar_t* text);
   void WriteStartLines();
-  // The modal run. Until the dialog exists the run is the update check alone,
-  // on a thread of its own as the dialog will run it, and its result code is
-  // the end code.
-  int32_t RunDialog(CmdLineInfo& commandLine, QuickCheck& check, StatusReporter& reports);
+  // The objects of one run that the dialog's threads may still use after
+  // the dialog has ended.
+  struct RunObjects {
+    explicit RunObjects(const platform::Platform& platform);
+    CmdLineInfo commandLine;
+    QuickCheck check;
+  };
+  // The modal run of the dialog; its end code.
+  int32_t RunDialog(const CmdLineInfo& commandLine, std::shared_ptr<UpdaterBase> check, StatusReporter& reports);
 
   const platform::Platform& platform_;
   int32_t mExitCode = 0;

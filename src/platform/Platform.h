@@ -3,8 +3,10 @@
 // (WinMain, or a test fixture) and handed to the objects that need it.
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/InstallerDatabase.h"
 #include "platform/Internet.h"
 #include "platform/Machine.h"
+#include "platform/ManagementQuery.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/UserInterface.h"
@@ -19,6 +21,8 @@ struct Platform {
   Clock& clock;
   UserInterface& ui;
   Internet& internet;
+  InstallerDatabase& installer;
+  ManagementQuery& management;
 };
 
 }  // namespace zv::platform

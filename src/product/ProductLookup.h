@@ -1,30 +1,46 @@
 #pragma once
-// Product detection: completes a ProgramInfo from what is installed. The
-// strategies (version file, Uninstall entries, installer database, WMI, the
-// client's own version resource) plug in here; the program record calls only
-// these two entry points.
+// Product detection: completes a ProgramInfo from the command line and what
+// is installed (the version file, the Uninstall entries, the installer
+// database, WMI, the program's own version resource). The program record
+// calls these entry points under its lock and keeps the shared record; the
+// lookup itself holds no state beyond the platform.
 #include "app/ProgramInfo.h"
 #include "platform/Platform.h"
 
 namespace zv {
 
-class ProductLookup {
- public:
-  explicit ProductLookup(const platform::Platform* platform) : platform_(platform) {}
-
-  // Completes a record from the command line. False when it names nothing
-  // usable: not a stub run, and no program name, display name or install
-  // folder.
-  bool Complete(ProgramInfo& record);
-
-  // Builds the record of a run whose command line gave none.
-  void BuildFromExecutable(ProgramInfo& record);
-
- private:
-  const platform::Platform* platform_;
+// How completing a record from the command line ended.
+enum class LookupOutcome {
+  kComplete,           // the record is complete: it becomes the shared one
+  kNothingUsable,      // no stub run and no name, display name or folder: no shared record
+  kNotFound,           // every strategy failed: no shared record
+  kEditionKeyMissing,  // the sibling's edition key cannot be opened: the shared
+                       // record is created when missing, but not filled
 };
 
-// The label of a display name: every "&" doubled.
-void SetLabel(ProgramInfo& record);
+class ProductLookup {
+ public:
+  explicit ProductLookup(const platform::Platform& platform) : platform_(platform) {}
+
+  // Completes a record from the command line: the preview marker, then the
+  // stub run, the complete command line (install date from the folder's
+  // files) or the strategy list, then the sibling's edition, the title and
+  // the preview suffix.
+  LookupOutcome Complete(ProgramInfo& record);
+
+  // Builds the record of a run without a usable command line: stub detection
+  // from the program's own version resource, else the program's folder and
+  // the strategy list; the unknown product name when nothing is found.
+  void BuildFromExecutable(ProgramInfo& record);
+
+  // The strategy list: version file, Uninstall entry, installer database,
+  // WMI, each failure after the version file logged. False when all fail.
+  bool RunStrategies(ProgramInfo& record);
+
+ private:
+  void FinishTitle(ProgramInfo& record, bool previewRequested);
+
+  const platform::Platform& platform_;
+};
 
 }  // namespace zv

@@ -58,9 +58,14 @@ start_value() {  # start_value PRODUCT FIELD: the field of that product's newest
   tr -d '\r' <"$(newest_log "$1")" | sed -nE "s/^.*ZVSV:\[08[0-9a-f]+\] $2: (.*)$/\1/p" | head -n1
 }
 run_named() {  # run_named PRODUCT ARGS...: a fresh log for that product
+  # The product is installed (an Uninstall entry with only its program name),
+  # so detection keeps what the command line said instead of calling it Unknown.
+  local entry="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\ZVStartupTest-$1"
+  reg_add "$entry" ProgramName REG_SZ "$1"
   rm -f "$logs"/*_"$1".log
   shift
   run_solvane "$@" -UpdateSilent >/dev/null
+  reg_delete_key "$entry"
 }
 
 run_named Alpha /ProgramName Alpha -DisplayName 'Alpha Pro'

@@ -4,13 +4,17 @@
 // the fakes and resets those objects before and after each test.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fakes/FakeClock.h"
+#include "fakes/FakeDialogHost.h"
 #include "fakes/FakeFileSystem.h"
+#include "fakes/FakeInstallerDatabase.h"
 #include "fakes/FakeInternet.h"
 #include "fakes/FakeMachine.h"
+#include "fakes/FakeManagementQuery.h"
 #include "fakes/FakeProcesses.h"
 #include "fakes/FakeRegistry.h"
 #include "platform/Platform.h"
@@ -22,9 +26,13 @@ class FakeUserInterface : public platform::UserInterface {
   void ShowMessageBox(const std::wstring& text, const std::wstring& caption) override {
     boxes.push_back({text, caption});
   }
-  // Runs nothing: tests of the dialog drive its logic through a fake host.
-  int32_t RunModalDialog(DialogEvents&) override { return 0; }
+  // Runs the dialog through a fresh fake host to its end (see FakeDialogHost::Drive).
+  int32_t RunModalDialog(DialogEvents& events) override {
+    lastDialogHost = std::make_unique<FakeDialogHost>();
+    return lastDialogHost->Drive(events);
+  }
   std::vector<std::pair<std::wstring, std::wstring>> boxes;
+  std::unique_ptr<FakeDialogHost> lastDialogHost;
 };
 
 struct FakePlatform {
@@ -35,7 +43,9 @@ struct FakePlatform {
   FakeClock clock;
   FakeUserInterface ui;
   FakeInternet internet;
-  platform::Platform platform{registry, files, processes, machine, clock, ui, internet};
+  FakeInstallerDatabase installer;
+  FakeManagementQuery management;
+  platform::Platform platform{registry, files, processes, machine, clock, ui, internet, installer, management};
 
   // The folder the log files go to.
   std::wstring LogFolder() const { return L"C:\\Users\\tester\\AppData\\Local\\Temp\\ZV Software\\ZV Solvane\\"; }

@@ -2,65 +2,77 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
-#include "fakes/FakePlatform.h"
+#include "ProductFixture.h"
 
 namespace zv {
 namespace {
 
-class ProgramRecord : public fakes::FakePlatformFixture {};
+class ProgramRecord : public ProductFixture {
+ protected:
+  void SetUp() override {
+    ProductFixture::SetUp();
+    AddUninstallEntry(L"{P}", {{L"ProgramName", L"P"}, {L"DisplayName", L"Tom & Jerry"},
+                               {L"InstallLocation", L"C:\\P\\"}});
+  }
+};
 
-TEST_F(ProgramRecord, AUsableRecordBecomesTheSharedOneWithItsLabel) {
+TEST_F(ProgramRecord, AFoundProductBecomesTheSharedRecordWithItsLabel) {
   ProgramInfo given;
   given.ProgramName = L"P";
-  given.DisplayName = L"Tom & Jerry";
   given.ProgramLanguage = 0;
   ASSERT_TRUE(SetProgramInfo(given));
   const ProgramInfo shared = GetProgramInfo();
-  EXPECT_EQ(shared.ProgramName, L"P");
+  EXPECT_EQ(shared.ProgramName, L"Tom & Jerry");
   EXPECT_EQ(shared.DisplayNameLabel, L"Tom && Jerry");
   EXPECT_EQ(shared.ProgramLanguage, 0) << "language 0 stays 0; the system default is looked up where used";
 }
 
-TEST_F(ProgramRecord, EachOfNameDisplayNameFolderOrStubMakesARecordUsable) {
+TEST_F(ProgramRecord, OnlyANameOrFolderIsSearchedForAndAStubNeedsNoSearch) {
   struct Case {
     const char* name;
     ProgramInfo info;
-    bool usable;
+    bool found;
+    bool searched;
   };
   std::vector<Case> cases(5);
-  cases[0] = {"nothing", {}, false};
-  cases[1] = {"program name", {}, true};
+  cases[0] = {"nothing", {}, false, false};
+  cases[1] = {"program name", {}, true, true};
   cases[1].info.ProgramName = L"P";
-  cases[2] = {"display name", {}, true};
+  cases[2] = {"a display name alone is nothing to search by", {}, false, false};
   cases[2].info.DisplayName = L"D";
-  cases[3] = {"install folder", {}, true};
+  cases[3] = {"install folder", {}, true, true};
   cases[3].info.InstalledLocation = L"C:\\P\\";
-  cases[4] = {"stub run", {}, true};
+  cases[4] = {"stub run", {}, true, false};
   cases[4].info.IsStubExe = 1;
   for (const Case& c : cases) {
     ResetProgramRecordForTests();
-    EXPECT_EQ(SetProgramInfo(c.info), c.usable) << c.name;
+    AttachProgramRecord(&fake.platform);
+    fake.registry.ClearAccesses();
+    EXPECT_EQ(SetProgramInfo(c.info), c.found) << c.name;
+    bool searchedUninstall = false;
+    for (const auto& access : fake.registry.Accesses()) {
+      searchedUninstall = searchedUninstall || access.path.find(L"\\Uninstall") != std::wstring::npos;
+    }
+    EXPECT_EQ(searchedUninstall, c.searched) << c.name;
   }
 }
 
 TEST_F(ProgramRecord, AnUnusableRecordDeletesTheSharedOne) {
-  ProgramInfo named;
-  named.ProgramName = L"P";
-  ASSERT_TRUE(SetProgramInfo(named));
+  ASSERT_TRUE(SetProgramInfo(CompleteCommandLine(L"Named")));
   ProgramInfo nothing;
   nothing.ProgramVersionNumber = L"1.0";  // a version alone names nothing
   EXPECT_FALSE(SetProgramInfo(nothing));
   // The next reader builds a new record instead of finding the old one.
-  EXPECT_EQ(GetProgramInfo().ProgramName, L"");
+  EXPECT_EQ(GetProgramInfo().ProgramName, L"Unknown");
 }
 
 TEST_F(ProgramRecord, GetBeforeSetCreatesARecordThatSetThenReplaces) {
-  EXPECT_EQ(GetProgramInfo().ProgramName, L"");
-  ProgramInfo given;
-  given.ProgramName = L"Later";
+  EXPECT_EQ(GetProgramInfo().ProgramName, L"Unknown");
+  ProgramInfo given = CompleteCommandLine(L"Later");
   given.FileList = {L"a"};
   ASSERT_TRUE(SetProgramInfo(given));
   EXPECT_EQ(GetProgramInfo().ProgramName, L"Later");
@@ -68,12 +80,8 @@ TEST_F(ProgramRecord, GetBeforeSetCreatesARecordThatSetThenReplaces) {
 }
 
 TEST_F(ProgramRecord, ReadersOnOtherThreadsAlwaysSeeAWholeRecord) {
-  ProgramInfo a;
-  a.ProgramName = L"Alpha";
-  a.DisplayName = L"Alpha";
-  ProgramInfo b;
-  b.ProgramName = L"Beta";
-  b.DisplayName = L"Beta";
+  const ProgramInfo a = CompleteCommandLine(L"Alpha");
+  const ProgramInfo b = CompleteCommandLine(L"Beta");
   ASSERT_TRUE(SetProgramInfo(a));
   std::vector<std::thread> readers;
   std::atomic<int> torn{0};

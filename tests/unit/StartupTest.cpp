@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/ProgramRecord.h"
 #include "app/ZVSolvane.h"
 #include "fakes/FakePlatform.h"
@@ -19,6 +21,10 @@ class Startup : public fakes::FakePlatformFixture {
     fake.internet.Script(L"update.zarvo.example", 0, L"Solvane/ZVSVWebservice.asmx/QuickCheck",
                          fakes::FakeInternet::Outcome::Answer(200, kNoOffers));
   }
+  static constexpr const char* kUpdateOffered =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><string>&lt;QuickCheckResponse&gt;"
+      "&lt;MaxUpdateableProductVersionExistingOnServer&gt;6.3.0&lt;/MaxUpdateableProductVersionExistingOnServer&gt;"
+      "&lt;/QuickCheckResponse&gt;</string>";
   static constexpr const char* kNoOffers =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><string>&lt;QuickCheckResponse /&gt;</string>";
   int32_t Run(const std::vector<std::wstring>& parameters) {
@@ -33,8 +39,8 @@ class Startup : public fakes::FakePlatformFixture {
 
 TEST_F(Startup, WritesTheStartLinesInOrderAndEndsWithTheExitCode) {
   fake.processes.SetCommandLine(L"\"C:\\x\\ZVSolvane.exe\" -ProgramName \"Photo Tool\"");
-  // The service offers no worker: until the dialog exists the check's result is the exit code.
-  EXPECT_EQ(Run(kPhotoTool), 7);
+  // The service offers no worker: the silent update run ends with 1.
+  EXPECT_EQ(Run(kPhotoTool), 1);
 
   const std::vector<std::string> expected = {
       "STARTING LOG",
@@ -50,11 +56,31 @@ TEST_F(Startup, WritesTheStartLinesInOrderAndEndsWithTheExitCode) {
   const std::vector<std::string> messages = fake.LogMessages();
   ASSERT_GT(messages.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + expected.size()), expected);
-  EXPECT_EQ(messages.back(), "ExitCode 7");
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "ExitCode 1"), messages.end());
   // Only the product's log exists: nothing was logged before it was opened.
   const auto files = fake.files.FilesIn(fake.LogFolder());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0], fake.LogFolder() + L"20261207232255_Photo Tool.log");
+}
+
+TEST_F(Startup, TheDialogRunsTheCheckAndItsEndCodeIsTheExitCode) {
+  fake.internet.Script(L"update.zarvo.example", 0, L"Solvane/ZVSVWebservice.asmx/QuickCheck",
+                       fakes::FakeInternet::Outcome::Answer(200, kUpdateOffered));
+  EXPECT_EQ(Run({L"-ProgramName", L"Photo Tool", L"-ProgramVersion", L"6.2.1", L"-UpdateCheckSilent", L"-QuickCheck"}), 2);
+  ASSERT_NE(fake.ui.lastDialogHost, nullptr);
+  EXPECT_EQ(fake.ui.lastDialogHost->shows, 0);
+  EXPECT_TRUE(fake.machine.Events().empty()) << "a silent run never announces a visible window";
+  const auto messages = fake.LogMessages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "ExitCode 2"), messages.end());
+}
+
+TEST_F(Startup, AReportStartedRightBeforeTheEndReachesTheServiceBeforeTheRunReturns) {
+  // The silent run ends right after starting report 7; the run waits for it.
+  Run(kPhotoTool);
+  std::vector<std::wstring> objects;
+  for (const auto& exchange : fake.internet.Exchanges()) objects.push_back(exchange.object);
+  EXPECT_NE(std::find(objects.begin(), objects.end(), L"Solvane/ZVSVWebservice.asmx/ReportUpdateStatus"),
+            objects.end());
 }
 
 TEST_F(Startup, LinesCarryLevelSourceAndThreadPrefix) {
@@ -102,17 +128,22 @@ TEST_F(Startup, TheProductRecordIsTheCommandLineCompleted) {
   EXPECT_EQ(info.IsStubExe, 1);
 }
 
-TEST_F(Startup, AnEmptyCommandLineStillRunsAndLogsUnderAnEmptyName) {
-  EXPECT_EQ(Run({}), 7);
+TEST_F(Startup, AnEmptyCommandLineStillRunsAndLogsUnderTheUnknownName) {
+  // An interactive run: the error display waits until the user closes it.
+  EXPECT_EQ(Run({}), 1);
+  // Detection found nothing: its errors went to the provisional log, the
+  // run's lines to the log of the unknown product.
   const auto files = fake.files.FilesIn(fake.LogFolder());
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0], fake.LogFolder() + L"20261207232255_.log");
-  EXPECT_EQ(fake.LogMessages().back(), "ExitCode 7");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0], fake.LogFolder() + L"20261207232255_Unknown.log");
+  EXPECT_EQ(files[1], fake.LogFolder() + L"20261207232255_ZVSolvane.log");
+  const auto messages = fake.LogMessages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "ExitCode 1"), messages.end());
 }
 
 TEST_F(Startup, ALogThatCannotBeOpenedDoesNotStopTheRun) {
   fake.files.SetTempPath(L"");
-  EXPECT_EQ(Run(kPhotoTool), 7);
+  EXPECT_EQ(Run(kPhotoTool), 1);
   EXPECT_TRUE(fake.LogLines().empty());
 }
 

@@ -64,6 +64,9 @@ TEST_F(StatusReportDocumentsTest, UpdateStatusOfAStubRunWithAnUpdateId) {
 }
 
 TEST_F(StatusReportDocumentsTest, StubFlagComesFromTheProgramRecord) {
+  // A complete command line: the product needs no lookup.
+  program.DisplayName = program.ProgramName;
+  program.InstalledLocation = L"C:\\Tool\\";
   for (int32_t isStub : {1, 0}) {
     program.IsStubExe = isStub;
     ASSERT_TRUE(SetProgramInfo(program));

@@ -2,11 +2,13 @@
 
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32InstallerDatabase.h"
 #include "platform/win32/Win32Internet.h"
 #include "platform/win32/Win32Machine.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32UserInterface.h"
+#include "platform/win32/Win32Wmi.h"
 
 namespace zv::win32 {
 
@@ -18,7 +20,9 @@ struct Win32Platform::Parts {
   Win32Clock clock;
   Win32UserInterface ui;
   Win32Internet internet;
-  platform::Platform platform{registry, files, processes, machine, clock, ui, internet};
+  Win32InstallerDatabase installer;
+  Win32ManagementQuery management;
+  platform::Platform platform{registry, files, processes, machine, clock, ui, internet, installer, management};
 };
 
 Win32Platform::Win32Platform() : parts_(new Parts), platform_(&parts_->platform) {}

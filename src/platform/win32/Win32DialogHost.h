@@ -1,0 +1,102 @@
+#pragma once
+// The window of the dialog: dialog template 103 run as the program's modal
+// main loop, with the dialog's logic (DialogEvents) as its handlers.
+//
+// The window is a modeless dialog driven by a loop of its own, so Escape is
+// dropped before the dialog manager can turn it into a cancel command. The
+// host forwards creation, timer ticks, close requests and the clicks of the
+// buttons, the check box and the radio buttons, and mirrors the logic's model
+// onto the window after each of them. Show requests lose their show flag
+// while the logic says the window may not be shown, so a silent run keeps the
+// loop going with an invisible window.
+//
+// Clicks: the model is the truth for every check mark. A click on the check
+// box or a radio button is forwarded after the control has changed its own
+// mark, and the logic must record it in its model (the box flips, the clicked
+// radio button becomes the only ticked one); the next mirroring otherwise
+// undoes it. A radio button that reports a click while it is not ticked (it
+// only received the focus) is not forwarded. Clicks on controls the model
+// hides or disables, and notifications caused by the mirroring itself, are
+// not forwarded either.
+//
+// Cancel and OK commands (Escape, Enter without a default button, the close
+// processing of the dialog manager) never end the dialog: only EndDialog does.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/DialogHost.h"
+#include "platform/win32/UniqueHandle.h"
+#include "platform/win32/Win32DialogRender.h"
+
+namespace zv::win32 {
+
+inline void DestroyWindowHandle(HWND window) { ::DestroyWindow(window); }
+inline void DeleteFontHandle(HFONT font) { ::DeleteObject(font); }
+inline void DestroyIconHandle(HICON icon) { ::DestroyIcon(icon); }
+
+using UniqueWindow = UniqueHandle<HWND, &DestroyWindowHandle>;
+using UniqueFont = UniqueHandle<HFONT, &DeleteFontHandle>;
+using UniqueIcon = UniqueHandle<HICON, &DestroyIconHandle>;
+
+class Win32DialogHost : public DialogHost {
+ public:
+  // The template and the icon are loaded from module.
+  Win32DialogHost(DialogEvents& events, HINSTANCE module);
+  ~Win32DialogHost() override;
+  Win32DialogHost(const Win32DialogHost&) = delete;
+  Win32DialogHost& operator=(const Win32DialogHost&) = delete;
+
+  // Creates the window, runs the loop until EndDialog and returns its code;
+  // -1 when the window cannot be created or goes away without an end code.
+  // The logic is attached to this host for the run and detached (null) once
+  // the window is destroyed.
+  int32_t Run();
+
+  // The dialog window while it exists (null before and after the run).
+  HWND Window() const { return window_.get(); }
+
+  void StartTimer(int32_t id, uint32_t periodMs) override;
+  void StopTimer(int32_t id) override;
+  std::unique_ptr<DialogThread> StartThread(std::function<void()> routine) override;
+  void PostClose() override;
+  void EndDialog(int32_t code) override;
+  bool AskYesNo(const std::wstring& caption, const std::wstring& text) override;
+  // Shows the window only while the logic allows it (DialogEvents::MayShow).
+  void ShowWindow() override;
+  void Render() override;
+  void Sleep(uint32_t ms) override;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnInitDialog(HWND window);
+  void OnCommand(int32_t controlId, HWND control);
+  void OnWindowPosChanging(WINDOWPOS& position);
+  void PaintMinimised(HWND window);
+  void LoadIcons(HWND window);
+  void MakeBoldLabels(HWND window);
+  bool MayShow();
+  // Runs one call into the logic; anything it throws is logged, never passed
+  // on to the window procedure.
+  bool Guarded(const wchar_t* what, const std::function<void()>& call);
+  // A guarded call followed by the mirroring of the model.
+  void Forward(const wchar_t* what, const std::function<void()>& call);
+
+  DialogEvents& events_;
+  HINSTANCE module_;
+  bool attached_ = false;
+  bool ended_ = false;
+  int32_t endCode_ = -1;
+  bool rendering_ = false;
+  MirroredRequests mirrored_;
+  UniqueIcon bigIcon_;
+  UniqueIcon smallIcon_;
+  UniqueFont boldFont_;
+  UniqueWindow window_;  // last: destroyed before the font and icons it uses
+};
+
+}  // namespace zv::win32
