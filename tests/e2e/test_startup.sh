@@ -23,8 +23,13 @@ for key in "$product_key" "$version_key"; do
 done
 rm -f "$logs"/*_"Photo Tool".log "$logs"/*_ZVSolvane.log
 
-code="$(run_solvane -ProgramName 'Photo Tool' -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation 'C:\Tools\Photo' -UpdateSilent)"
-check "silent run exits with 0 (got '$code')" test "$code" = 0
+# The last check was an hour ago and the interval is a day: no check is due,
+# so the run needs no service and ends at the dialog's first poll with 0.
+last_check_key='HKLM\Software\Zarvo\Zarvo Solvane\Photo Tool\6.2.1'
+reg_add "$last_check_key" LastUpdateCheck REG_SZ "$(( $(date +%s) - 3600 ))"
+code="$(run_solvane -ProgramName 'Photo Tool' -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation 'C:\Tools\Photo' -UpdateIntervalInHours 24 -UpdateSilent)"
+reg_delete_key "$last_check_key"
+check "silent run with no check due exits with 0 (got '$code')" test "$code" = 0
 
 log="$(newest_log "Photo Tool")"
 check "log file named <14-digit stamp>_Photo Tool.log" bash -c '[[ "$(basename "$1")" =~ ^[0-9]{14}_Photo\ Tool\.log$ ]]' _ "$log"
@@ -44,7 +49,7 @@ ProgramLanguage: 1031
 IsStubExe: 0"
 check "starts with STARTING LOG and the seven start lines" test "$(head -n 8 <<<"$messages")" = "$expected"
 check "AUD level on STARTING LOG" bash -c 'head -n1 <<<"$1" | grep -q " AUD: ZVSV:\[08"' _ "$lines"
-check "StartParameter line carries the whole command line" bash -c 'sed -n 9p <<<"$1" | grep -q "^StartParameter: .*ZVSolvane.exe.* -ProgramName \"Photo Tool\" -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation C:.Tools.Photo -UpdateSilent$"' _ "$messages"
+check "StartParameter line carries the whole command line" bash -c 'sed -n 9p <<<"$1" | grep -q "^StartParameter: .*ZVSolvane.exe.* -ProgramName \"Photo Tool\" -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation C:.Tools.Photo -UpdateIntervalInHours 24 -UpdateSilent$"' _ "$messages"
 check "ends with ExitCode 0" test "$(tail -n1 <<<"$messages")" = "ExitCode 0"
 check "no provisional log when nothing is logged before start-up names the log" \
   bash -c '! ls "$1"/*_ZVSolvane.log >/dev/null 2>&1' _ "$logs"
