@@ -27,6 +27,8 @@ std::wstring EditionWord(uint32_t id, platform::Machine& machine) {
 // Inserts the word of entry 40 behind the edition word that ends at end.
 void InsertEditionWord(std::wstring& title, size_t end, platform::Machine& machine) {
   const std::wstring inserted = EditionWord(kTextEditionInserted, machine);
+  // A title that already names the edition keeps it once.
+  if (end + 1 < title.size() && title.compare(end + 1, inserted.size(), inserted) == 0) return;
   if (end + 1 < title.size()) {
     title.insert(end + 1, inserted + L" ");
   } else {

@@ -152,6 +152,8 @@ TEST(ProductTitle, EditionWordsGetTheEditionWordBehindThem) {
       {L"Premium Tool Standard 2", L"Premium Tool Standard Edition 2"},
       {L"Business Suite", L"Business Edition Suite"},
       {L"Tool Plus", L"Tool Plus Edition"},
+      {L"Tool Professional Edition", L"Tool Professional Edition"},  // the edition is named once
+      {L"Tool Professional Edition 7", L"Tool Professional Edition 7"},
       {L"Tool Plus 2", L"Tool Plus 2"},                         // Plus counts only at the end
       {L"Tool", L"Tool"},
       {L"", L""},
