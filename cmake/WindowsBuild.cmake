@@ -26,6 +26,9 @@ target_link_libraries(ZVStubProduct PRIVATE zv_win32 -municode)
 
 add_executable(zvlaunch tools/zvlaunch.cpp)
 target_link_options(zvlaunch PRIVATE -municode)
+add_executable(zvdialog tools/zvdialog.cpp)
+target_link_options(zvdialog PRIVATE -municode)
+include(${CMAKE_SOURCE_DIR}/bench/win32/minimal_post.cmake)  # zv_minimal_post.exe, the silent-run benchmark's baseline
 
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 if(WIN32_TEST_SOURCES)

@@ -31,6 +31,9 @@ namespace {
 
 constexpr int32_t kBoldLabels[] = {kIdServerVersion, kIdImportantHint};
 
+// Posted by a worker thread when its routine has returned: polled at once.
+constexpr UINT kThreadEndedMessage = WM_APP + 1;
+
 // The push buttons, the check box and the radio buttons.
 bool IsForwardedClick(int32_t id) {
   return id == kIdUpdateNowButton || id == kIdCloseButton || id == kIdContinueButton || IsCheckable(id);
@@ -131,6 +134,9 @@ INT_PTR Win32DialogHost::HandleMessage(HWND window, UINT message, WPARAM wParam,
       return OnInitDialog(window);
     case WM_TIMER:
       Forward(L"OnTimer", [&] { events_.OnTimer(static_cast<int32_t>(wParam)); });
+      return TRUE;
+    case kThreadEndedMessage:
+      Forward(L"OnTimer", [&] { events_.OnTimer(kPollTimerId); });
       return TRUE;
     case WM_CLOSE:
       // Handled here in full: the dialog manager's own close processing
@@ -270,7 +276,10 @@ void Win32DialogHost::StopTimer(int32_t id) {
 }
 
 std::unique_ptr<DialogThread> Win32DialogHost::StartThread(std::function<void()> routine) {
-  return StartDialogThread(std::move(routine));
+  // The wake-up goes to the window as it is now; once that window is gone
+  // PostMessageW fails and nothing is delivered.
+  HWND window = window_.get();
+  return StartDialogThread(std::move(routine), [window] { ::PostMessageW(window, kThreadEndedMessage, 0, 0); });
 }
 
 void Win32DialogHost::PostClose() {

@@ -19,10 +19,11 @@ std::wstring Widen(const char* text) {
 
 class Win32DialogThread : public DialogThread {
  public:
-  explicit Win32DialogThread(std::function<void()> routine) : finished_(std::make_shared<std::atomic<bool>>(false)) {
+  Win32DialogThread(std::function<void()> routine, std::function<void()> onFinished)
+      : finished_(std::make_shared<std::atomic<bool>>(false)) {
     // The flag is shared so that a detached thread can still set it after
     // this object is gone.
-    thread_ = std::thread([routine = std::move(routine), finished = finished_]() {
+    thread_ = std::thread([routine = std::move(routine), onFinished = std::move(onFinished), finished = finished_]() {
       try {
         routine();
       } catch (const std::exception& e) {
@@ -31,6 +32,7 @@ class Win32DialogThread : public DialogThread {
         LogError(L"Dialog thread failed");
       }
       finished->store(true);
+      if (onFinished) onFinished();
     });
   }
 
@@ -54,9 +56,9 @@ class Win32DialogThread : public DialogThread {
 
 }  // namespace
 
-std::unique_ptr<DialogThread> StartDialogThread(std::function<void()> routine) {
+std::unique_ptr<DialogThread> StartDialogThread(std::function<void()> routine, std::function<void()> onFinished) {
   try {
-    return std::make_unique<Win32DialogThread>(std::move(routine));
+    return std::make_unique<Win32DialogThread>(std::move(routine), std::move(onFinished));
   } catch (const std::exception& e) {
     LogWarning(L"Dialog thread not started: %s", Widen(e.what()));
     return nullptr;

@@ -13,6 +13,7 @@ namespace zv::win32 {
 // logged and the thread counts as finished. Destroying the returned object
 // joins a finished thread and detaches one still running, so the routine may
 // only use memory that outlives it (never the object that started it).
-std::unique_ptr<DialogThread> StartDialogThread(std::function<void()> routine);
+// onFinished, when given, runs on the worker thread right after the flag is set.
+std::unique_ptr<DialogThread> StartDialogThread(std::function<void()> routine, std::function<void()> onFinished = {});
 
 }  // namespace zv::win32
