@@ -38,7 +38,7 @@ run_solvane() {
 
 # reg.exe in the 64-bit view: reg_add KEY NAME TYPE DATA, reg_value KEY NAME
 reg_add() { wine_out reg add "$1" /v "$2" /t "$3" /d "$4" /f /reg:64 >/dev/null; }
-reg_value() { wine_out reg query "$1" /v "$2" /reg:64 | awk -v n="$2" '$1 == n { $1 = ""; print substr($0, 2) }'; }
+reg_value() { wine_out reg query "$1" /v "$2" /reg:64 | awk -v n="$2" '$1 == n { $1 = ""; $2 = ""; print substr($0, 3) }'; }
 reg_has() { wine_out reg query "$1" /v "$2" /reg:64 >/dev/null; }
 reg_delete_key() { wine_out reg delete "$1" /f /reg:64 >/dev/null || true; }
 
