@@ -15,7 +15,7 @@ target_link_libraries(zv_core PUBLIC ${ZV_MINGW_DEPS}/lib/libtinyxml.a)
 
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp)
 add_library(zv_win32 STATIC ${WIN32_SOURCES})
-target_link_libraries(zv_win32 PUBLIC zv_core version iphlpapi wininet urlmon ole32 oleaut32 wbemuuid msi shell32 user32 gdi32 comctl32 advapi32)
+target_link_libraries(zv_win32 PUBLIC zv_core version iphlpapi wininet shell32 user32 gdi32 comctl32 advapi32)
 
 add_executable(ZVSolvane WIN32 src/platform/win32/main/WinMain.cpp src/platform/win32/main/ZVSolvane.rc)
 target_link_libraries(ZVSolvane PRIVATE zv_win32 -municode)
@@ -36,7 +36,7 @@ if(WIN32_TEST_SOURCES)
     src/platform/win32/main/DialogTemplate.rc)
   target_link_libraries(zv_win32_tests PRIVATE zv_win32
     ${ZV_MINGW_DEPS}/lib/libgmock.a ${ZV_MINGW_DEPS}/lib/libgtest_main.a ${ZV_MINGW_DEPS}/lib/libgtest.a)
-  target_link_libraries(zv_win32_tests PRIVATE ws2_32)
+  target_link_libraries(zv_win32_tests PRIVATE ws2_32 ole32)  # the WMI tests check the apartment directly
   add_test(NAME win32_tests COMMAND zv_win32_tests)
   set_tests_properties(win32_tests PROPERTIES LABELS win32)
 endif()
