@@ -78,7 +78,28 @@ class DialogHostTest : public ::testing::Test {
     Then([this, code] { events.host->EndDialog(code); });
   }
 
+  // A run the logic may not show at first and shows in its first step, from
+  // a tick on the thread's queue.
+  void ShowInFirstStep() {
+    events.mayShow = false;
+    Then([this] {
+      events.mayShow = true;
+      events.host->ShowWindow();
+    });
+  }
+
+  // Null while the run has no window.
   HWND Dialog() const { return static_cast<Win32DialogHost*>(events.host)->Window(); }
+  // Every window of this thread, which runs the dialog and its message boxes.
+  static std::vector<HWND> ThreadWindows() {
+    std::vector<HWND> found;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+  static BOOL CALLBACK CollectWindow(HWND window, LPARAM found) {
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+  }
   HWND Item(int32_t id) const { return ::GetDlgItem(Dialog(), id); }
   static std::wstring Text(HWND window) {
     wchar_t buffer[512] = {};
@@ -94,6 +115,13 @@ class DialogHostTest : public ::testing::Test {
   }
 
   ScriptedEvents events;
+};
+
+// The same test for a run shown from its start and a silent one.
+class DialogHostRunTest : public DialogHostTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { events.mayShow = GetParam(); }
+  bool Shown() const { return GetParam(); }
 };
 
 // Counts the messages of one kind a window receives (subclass).

@@ -1,6 +1,6 @@
-// The dialog window under Wine with a scripted logic: the hidden run, the
-// mirroring of the model, timers, ending, the close and cancel rules, clicks,
-// the yes/no question and worker threads.
+// The dialog window under Wine with a scripted logic: the silent run without
+// a window, the mirroring of the model, timers, wake-ups, ending, the close
+// and cancel rules, clicks, the yes/no question and worker threads.
 #include "DialogHostFixture.h"  // first: keeps windows.h from renaming interface methods
 
 #include <atomic>
@@ -10,23 +10,57 @@
 #include <thread>
 #include <utility>
 
+#include <gmock/gmock.h>
+
 #include "platform/win32/Win32DialogThread.h"
 
 namespace zv::win32::testing {
 namespace {
 
-TEST_F(DialogHostTest, HiddenRunStaysHiddenUntilTheLogicAllowsShowing) {
+TEST_F(DialogHostTest, SilentRunHasNoWindowUntilTheLogicShowsIt) {
   events.mayShow = false;
+  events.onInit = [&] {
+    events.model.title = L"Zarvo Solvane 9.3.4";
+    events.model.Control(kIdMessageText).text = L"Connecting to server... ";
+  };
   Then([&] {
-    // The template's own show request was stripped.
-    EXPECT_FALSE(::IsWindowVisible(Dialog()));
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_TRUE(ThreadWindows().empty());
+    // Neither a show request the logic does not allow nor a mirroring makes one.
     events.host->ShowWindow();
-    ::ShowWindow(Dialog(), SW_SHOW);
-    ::SetWindowPos(Dialog(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
-    EXPECT_FALSE(::IsWindowVisible(Dialog()));
+    events.model.Control(kIdMessageText).text = L"A new version is available.";
+    events.model.Control(kIdServerVersion).visible = true;
+    events.model.Control(kIdServerVersion).text = L"5.1.2";
+    events.model.moveTo = std::make_pair(120, 140);
+    events.host->Render();
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_TRUE(ThreadWindows().empty());
   });
   Then([&] {
-    // The loop keeps running with the invisible window.
+    EXPECT_TRUE(ThreadWindows().empty()) << "a window appeared between two ticks";
+    events.mayShow = true;
+    events.host->ShowWindow();
+    ASSERT_NE(Dialog(), nullptr);
+    // Next to the dialog, Wine may add the thread's default IME window.
+    EXPECT_THAT(ThreadWindows(), ::testing::Contains(Dialog()));
+    EXPECT_TRUE(::IsWindowVisible(Dialog()));
+    // The whole model, including what changed while there was no window.
+    EXPECT_EQ(Text(Dialog()), L"Zarvo Solvane 9.3.4");
+    EXPECT_EQ(Text(Item(kIdMessageText)), L"A new version is available.");
+    EXPECT_TRUE(Visible(Item(kIdServerVersion)));
+    EXPECT_EQ(Text(Item(kIdServerVersion)), L"5.1.2");
+    RECT window{};
+    ::GetWindowRect(Dialog(), &window);
+    EXPECT_EQ(window.left, 120);
+    EXPECT_EQ(window.top, 140);
+  });
+  Then([&] {
+    // From now on the window works as in an interactive run: its show rule
+    // still follows the logic.
+    EXPECT_TRUE(::IsWindowVisible(Dialog()));
+    ::ShowWindow(Dialog(), SW_HIDE);
+    events.mayShow = false;
+    ::SetWindowPos(Dialog(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     EXPECT_FALSE(::IsWindowVisible(Dialog()));
     events.mayShow = true;
     events.host->ShowWindow();
@@ -34,6 +68,7 @@ TEST_F(DialogHostTest, HiddenRunStaysHiddenUntilTheLogicAllowsShowing) {
   });
   ThenEnd(6);
   EXPECT_EQ(Run(), 6);
+  EXPECT_TRUE(ThreadWindows().empty());
 }
 
 TEST_F(DialogHostTest, InteractiveRunShowsTheWindowAfterCreation) {
@@ -108,10 +143,11 @@ TEST_F(DialogHostTest, RenderMirrorsTheModelOntoTheWindow) {
   EXPECT_EQ(Run(), 0);
 }
 
-TEST_F(DialogHostTest, PollTimerTicksReachOnTimerUntilStopped) {
+TEST_P(DialogHostRunTest, PollTimerTicksReachOnTimerUntilStopped) {
   int ticks = 0;
   events.onTimer = [&](int32_t id) {
     EXPECT_EQ(id, kPollTimerId);
+    EXPECT_EQ(Dialog() != nullptr, Shown());
     if (++ticks == 2) events.host->StopTimer(kPollTimerId);
   };
   events.onInit = [&] { events.host->StartTimer(kPollTimerId, 10); };
@@ -119,6 +155,49 @@ TEST_F(DialogHostTest, PollTimerTicksReachOnTimerUntilStopped) {
   ThenEnd(3);
   EXPECT_EQ(Run(), 3);
   EXPECT_EQ(ticks, 2);
+}
+
+TEST_F(DialogHostTest, TimersStartedBeforeTheWindowKeepTickingOnIt) {
+  int ticks = 0;
+  events.onTimer = [&](int32_t) { ++ticks; };
+  events.onInit = [&] { events.host->StartTimer(kPollTimerId, 10); };
+  ShowInFirstStep();
+  Then([&] { ticks = 0; });
+  Then([] {});
+  Then([&] {
+    EXPECT_GT(ticks, 0);
+    // Restarting and stopping reach the timer wherever it runs.
+    events.host->StartTimer(kPollTimerId, 5);
+    events.host->StopTimer(kPollTimerId);
+    ticks = 0;
+  });
+  Then([] {});
+  Then([&] { EXPECT_EQ(ticks, 0); });
+  ThenEnd(0);
+  EXPECT_EQ(Run(), 0);
+}
+
+TEST_P(DialogHostRunTest, ThreadEndsAndCloseRequestsReachTheLogic) {
+  std::unique_ptr<DialogThread> worker;
+  int wakeUps = 0;
+  events.onTimer = [&](int32_t id) {
+    if (id == kPollTimerId) ++wakeUps;
+  };
+  events.onClose = [&] { events.host->EndDialog(5); };
+  Then([&] {
+    worker = events.host->StartThread([] {});
+    ASSERT_NE(worker, nullptr);
+  });
+  for (int i = 0; i < 5; ++i) Then([] {});  // ample for an empty routine
+  Then([&] {
+    EXPECT_TRUE(worker->Finished());
+    EXPECT_EQ(wakeUps, 1);
+    if (!Shown()) EXPECT_TRUE(ThreadWindows().empty());
+    events.host->PostClose();
+  });
+  Then([&] { ADD_FAILURE() << "the close request did not end the dialog"; });
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(events.closes, 1);
 }
 
 TEST_F(DialogHostTest, LastEndRequestWinsAndTheHandlerRunsToItsEnd) {
@@ -138,11 +217,18 @@ TEST_F(DialogHostTest, LastEndRequestWinsAndTheHandlerRunsToItsEnd) {
   EXPECT_EQ(events.attachments[1], nullptr);  // detached once the window is gone
 }
 
-TEST_F(DialogHostTest, EndRequestedDuringInitEndsWithoutALoop) {
-  events.onInit = [&] { events.host->EndDialog(0); };
+TEST_P(DialogHostRunTest, EndRequestedDuringInitEndsWithoutALoopOrAWindow) {
+  events.onInit = [&] {
+    events.host->EndDialog(0);
+    events.host->ShowWindow();
+    EXPECT_EQ(Dialog(), nullptr);
+  };
   Then([&] { ADD_FAILURE() << "the loop ran after an end during creation"; });
   EXPECT_EQ(Run(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, DialogHostRunTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Shown" : "Silent"; });
 
 TEST_F(DialogHostTest, CloseRequestsReachOnCloseWhileCancelAndEscapeNeverEnd) {
   MessageCounter cancels{WM_COMMAND, IDCANCEL};
@@ -281,13 +367,18 @@ TEST_F(DialogHostTest, ThrowingHandlersAreLoggedAndTheLoopGoesOn) {
   EXPECT_EQ(events.commands, std::vector<int32_t>{kIdCloseButton});
 }
 
-// The window owned by the dialog on the dialog's thread (its message box).
+// The message box on the dialog's thread owned by owner (null: no owner).
 struct OwnedWindowSearch {
   HWND owner;
   HWND found = nullptr;
   static BOOL CALLBACK Visit(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<OwnedWindowSearch*>(data);
-    if (window != search->owner && ::GetWindow(window, GW_OWNER) == search->owner) search->found = window;
+    wchar_t windowClass[16] = {};
+    ::GetClassNameW(window, windowClass, 16);
+    if (window != search->owner && std::wstring(windowClass) == L"#32770" &&
+        ::GetWindow(window, GW_OWNER) == search->owner) {
+      search->found = window;
+    }
     return search->found == nullptr;
   }
 };
@@ -308,21 +399,30 @@ void AnswerMessageBox(DWORD uiThread, HWND owner, int answer, std::wstring* capt
   }
 }
 
+struct AskCase {
+  int answer;
+  bool mayShow;  // false: asked without a window, the box has no owner
+  bool expected;
+};
+
 TEST_F(DialogHostTest, AskYesNoIsTrueForYesOnly) {
-  for (const auto& [answer, expected] : std::vector<std::pair<int, bool>>{{IDYES, true}, {IDNO, false}}) {
-    SCOPED_TRACE(answer);
-    ScriptedEvents fresh;
-    std::swap(events.steps, fresh.steps);
+  const std::vector<AskCase> cases = {
+      {IDYES, true, true}, {IDNO, true, false}, {IDYES, false, true}, {IDNO, false, false}};
+  for (const AskCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.answer << (c.mayShow ? " shown" : " silent"));
+    events = ScriptedEvents();
+    events.mayShow = c.mayShow;
     std::wstring caption;
-    bool asked = !expected;
-    Then([&, answer = answer] {
+    bool asked = !c.expected;
+    Then([&, answer = c.answer] {
+      EXPECT_EQ(Dialog() != nullptr, events.mayShow);
       std::thread answering(AnswerMessageBox, ::GetCurrentThreadId(), Dialog(), answer, &caption);
       asked = events.host->AskYesNo(L"End Zarvo Solvane", L"Do you really want to end Zarvo Solvane?");
       answering.join();
       events.host->EndDialog(0);
     });
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(asked, c.expected);
     EXPECT_EQ(caption, L"End Zarvo Solvane");
   }
 }

@@ -1,5 +1,5 @@
 // Dialog template 103 as the resource script builds it, and the window the
-// host creates from it: controls, bold labels, icons.
+// host creates from it, at the start or late: controls, bold labels, icons.
 #include "DialogHostFixture.h"  // first: keeps windows.h from renaming interface methods
 
 #include <cstring>
@@ -155,8 +155,11 @@ TEST(DialogTemplateTest, Template103HoldsEveryControlWithItsKindPlaceAndStyle) {
   }
 }
 
-TEST_F(DialogHostTest, WindowHasEveryControlBoldLabelsAndTheIcon) {
+// Whether the window is created at the start or only when a silent run is shown.
+TEST_P(DialogHostRunTest, WindowHasEveryControlBoldLabelsAndTheIcon) {
+  if (!Shown()) ShowInFirstStep();
   Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
     const HWND dialog = Dialog();
     for (const auto& [id, state] : events.model.Controls()) {
       SCOPED_TRACE(id);

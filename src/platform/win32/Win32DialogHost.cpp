@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <utility>
 
 #include "log/LogApi.h"
 #include "platform/DialogControls.h"
+#include "platform/win32/LoadedLibrary.h"
 #include "platform/win32/Win32DialogThread.h"
 #include "platform/win32/main/DialogTemplate.h"
 
@@ -33,6 +36,8 @@ constexpr int32_t kBoldLabels[] = {kIdServerVersion, kIdImportantHint};
 
 // Posted by a worker thread when its routine has returned: polled at once.
 constexpr UINT kThreadEndedMessage = WM_APP + 1;
+// A close request posted while there is no window.
+constexpr UINT kCloseMessage = WM_APP + 2;
 
 // The push buttons, the check box and the radio buttons.
 bool IsForwardedClick(int32_t id) {
@@ -44,6 +49,24 @@ bool IsRadio(int32_t id) { return IsCheckable(id) && id != kIdDontShowAgain; }
 // Escape in any key message; the dialog never sees it.
 bool IsEscapeKey(const MSG& message) {
   return message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && message.wParam == VK_ESCAPE;
+}
+
+// Registers the progress bar's class. comctl32 is loaded here, with the first
+// window, never at start-up: loading it makes Wine set up the desktop (start
+// explorer), a cost a run without a window must not pay. Once loaded it stays
+// for the rest of the process, as its classes' windows need it.
+bool LoadCommonControls() {
+  UniqueModule module(LoadSystemLibrary(L"comctl32.dll"));
+  decltype(&::InitCommonControlsEx) initialise = nullptr;
+  const DWORD failure = LoadFailure(module && FindFunction(module.get(), "InitCommonControlsEx", initialise));
+  if (failure != ERROR_SUCCESS) {
+    LogError(L"Can´t load the common controls (error %d)", static_cast<int32_t>(failure));
+    return false;
+  }
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS};
+  initialise(&controls);
+  module.release();
+  return true;
 }
 
 std::wstring Widen(const char* text) {
@@ -69,25 +92,44 @@ class PaintScope {
 
 }  // namespace
 
-Win32DialogHost::Win32DialogHost(DialogEvents& events, HINSTANCE module) : events_(events), module_(module) {}
-
-Win32DialogHost::~Win32DialogHost() {
-  window_.reset();
-  if (attached_) events_.Attach(nullptr);
-}
-
-int32_t Win32DialogHost::Run() {
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS};
-  ::InitCommonControlsEx(&controls);
-
-  HWND created = ::CreateDialogParamW(module_, MAKEINTRESOURCEW(kDialogTemplateId), nullptr, &DialogProc,
-                                      reinterpret_cast<LPARAM>(this));
-  if (!created) {
-    LogError(L"Can´t create the dialog window (error %d)", static_cast<int32_t>(::GetLastError()));
+// Where a worker thread reports its end: the window while there is one, the
+// UI thread's queue otherwise, nowhere once the run is over. Workers may
+// outlive the host, so they hold it shared.
+struct Win32DialogHost::WakeUpTarget {
+  explicit WakeUpTarget(DWORD uiThread) : thread(uiThread) {}
+  void Post() const {
+    if (!open.load()) return;
+    // A window that is destroyed meanwhile makes PostMessageW fail: nothing is delivered.
+    if (HWND target = window.load()) {
+      ::PostMessageW(target, kThreadEndedMessage, 0, 0);
+    } else {
+      ::PostThreadMessageW(thread, kThreadEndedMessage, 0, 0);
+    }
   }
 
+  const DWORD thread;
+  std::atomic<HWND> window{nullptr};
+  std::atomic<bool> open{true};
+};
+
+Win32DialogHost::Win32DialogHost(DialogEvents& events, HINSTANCE module) : events_(events), module_(module) {}
+
+Win32DialogHost::~Win32DialogHost() { EndRun(); }
+
+int32_t Win32DialogHost::Run() {
+  wakeUp_ = std::make_shared<WakeUpTarget>(::GetCurrentThreadId());
+  // Wake-ups and close requests a run before this one left in the queue.
+  MSG stale{};
+  while (::PeekMessageW(&stale, reinterpret_cast<HWND>(-1), kThreadEndedMessage, kCloseMessage, PM_REMOVE)) {
+  }
+
+  attached_ = true;
+  Guarded(L"Attach", [&] { events_.Attach(this); });
+  Guarded(L"OnInitDialog", [&] { focusSet_ = events_.OnInitDialog(); });
+  if (!ended_ && MayShow()) CreateDialogWindow();
+
   MSG message{};
-  while (!ended_ && window_) {
+  while (!ended_ && !lost_) {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
     if (got == -1) {
       LogError(L"Dialog message loop failed (error %d)", static_cast<int32_t>(::GetLastError()));
@@ -98,20 +140,61 @@ int32_t Win32DialogHost::Run() {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
+    if (!message.hwnd && HandleThreadMessage(message)) continue;
     if (IsEscapeKey(message)) continue;
-    if (!::IsDialogMessageW(window_.get(), &message)) {
+    if (!window_ || !::IsDialogMessageW(window_.get(), &message)) {
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }
   }
 
-  // Timers go with the window.
+  EndRun();
+  return ended_ ? endCode_ : -1;
+}
+
+void Win32DialogHost::EndRun() {
+  if (wakeUp_) wakeUp_->open.store(false);
+  StopAllTimers();
   window_.reset();
   if (attached_) {
     attached_ = false;
     events_.Attach(nullptr);
   }
-  return ended_ ? endCode_ : -1;
+}
+
+bool Win32DialogHost::CreateDialogWindow() {
+  // Without the progress bar's class the template cannot be created; tried once per process.
+  [[maybe_unused]] static const bool commonControls = LoadCommonControls();
+  // WM_INITDIALOG takes the window over (OnInitDialog).
+  if (::CreateDialogParamW(module_, MAKEINTRESOURCEW(kDialogTemplateId), nullptr, &DialogProc,
+                           reinterpret_cast<LPARAM>(this))) {
+    return true;
+  }
+  LogError(L"Can´t create the dialog window (error %d)", static_cast<int32_t>(::GetLastError()));
+  lost_ = true;
+  return false;
+}
+
+bool Win32DialogHost::HandleThreadMessage(const MSG& message) {
+  switch (message.message) {
+    case WM_TIMER: {
+      const auto timer = std::find_if(timers_.begin(), timers_.end(),
+                                      [&](const Timer& t) { return t.threadTimer && t.threadTimer == message.wParam; });
+      // Someone else's thread timer: its callback runs through DispatchMessageW.
+      if (timer == timers_.end()) return false;
+      const int32_t id = timer->id;
+      Forward(L"OnTimer", [&] { events_.OnTimer(id); });
+      return true;
+    }
+    case kThreadEndedMessage:
+      Forward(L"OnTimer", [&] { events_.OnTimer(kPollTimerId); });
+      return true;
+    case kCloseMessage:
+      Forward(L"OnClose", [&] { events_.OnClose(); });
+      return true;
+    default:
+      return false;
+  }
 }
 
 INT_PTR CALLBACK Win32DialogHost::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -160,25 +243,30 @@ INT_PTR Win32DialogHost::HandleMessage(HWND window, UINT message, WPARAM wParam,
       ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
     case WM_NCDESTROY:
-      // The window is going; nothing may reach the host through it any more.
+      // The window is going; nothing may reach the host through it any more,
+      // and the run cannot go on without it.
       ::SetWindowLongPtrW(window, DWLP_USER, 0);
       window_.release();
+      if (wakeUp_) wakeUp_->window.store(nullptr);
+      timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.threadTimer; }),
+                    timers_.end());
+      lost_ = true;
       return FALSE;
     default:
       return FALSE;
   }
 }
 
+// The logic has been initialised already: the new window takes over the
+// timers and the wake-ups and gets the whole model.
 INT_PTR Win32DialogHost::OnInitDialog(HWND window) {
   window_.reset(window);
+  if (wakeUp_) wakeUp_->window.store(window);
   LoadIcons(window);
   MakeBoldLabels(window);
-  attached_ = true;
-  bool focusSet = true;
-  Guarded(L"Attach", [&] { events_.Attach(this); });
-  Guarded(L"OnInitDialog", [&] { focusSet = events_.OnInitDialog(); });
+  MoveTimersToWindow();
   Render();
-  return focusSet ? TRUE : FALSE;
+  return focusSet_ ? TRUE : FALSE;
 }
 
 void Win32DialogHost::OnCommand(int32_t controlId, HWND control) {
@@ -265,25 +353,58 @@ void Win32DialogHost::Forward(const wchar_t* what, const std::function<void()>& 
 }
 
 void Win32DialogHost::StartTimer(int32_t id, uint32_t periodMs) {
-  if (!window_) return;
-  if (!::SetTimer(window_.get(), static_cast<UINT_PTR>(id), periodMs, nullptr)) {
+  StopTimer(id);
+  Timer timer{id, periodMs, 0};
+  const bool started = window_ ? ::SetTimer(window_.get(), static_cast<UINT_PTR>(id), periodMs, nullptr) != 0
+                               : (timer.threadTimer = ::SetTimer(nullptr, 0, periodMs, nullptr)) != 0;
+  if (!started) {
     LogError(L"Can´t start timer %d (error %d)", id, static_cast<int32_t>(::GetLastError()));
+    return;
   }
+  timers_.push_back(timer);
 }
 
 void Win32DialogHost::StopTimer(int32_t id) {
-  if (window_) ::KillTimer(window_.get(), static_cast<UINT_PTR>(id));
+  const auto timer = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+  if (timer == timers_.end()) return;
+  if (timer->threadTimer) {
+    ::KillTimer(nullptr, timer->threadTimer);
+  } else if (window_) {
+    ::KillTimer(window_.get(), static_cast<UINT_PTR>(id));
+  }
+  timers_.erase(timer);
+}
+
+// Window timers keep ticking in the modal loops of message boxes, where
+// thread messages are lost.
+void Win32DialogHost::MoveTimersToWindow() {
+  for (Timer& timer : timers_) {
+    if (!timer.threadTimer) continue;
+    if (!::SetTimer(window_.get(), static_cast<UINT_PTR>(timer.id), timer.periodMs, nullptr)) {
+      LogError(L"Can´t move timer %d to the window (error %d)", timer.id, static_cast<int32_t>(::GetLastError()));
+      continue;  // it goes on as a thread timer
+    }
+    ::KillTimer(nullptr, timer.threadTimer);
+    timer.threadTimer = 0;
+  }
+}
+
+void Win32DialogHost::StopAllTimers() {
+  while (!timers_.empty()) StopTimer(timers_.back().id);
 }
 
 std::unique_ptr<DialogThread> Win32DialogHost::StartThread(std::function<void()> routine) {
-  // The wake-up goes to the window as it is now; once that window is gone
-  // PostMessageW fails and nothing is delivered.
-  HWND window = window_.get();
-  return StartDialogThread(std::move(routine), [window] { ::PostMessageW(window, kThreadEndedMessage, 0, 0); });
+  std::shared_ptr<WakeUpTarget> target = wakeUp_;
+  if (!target) return StartDialogThread(std::move(routine));
+  return StartDialogThread(std::move(routine), [target] { target->Post(); });
 }
 
 void Win32DialogHost::PostClose() {
-  if (window_) ::PostMessageW(window_.get(), WM_CLOSE, 0, 0);
+  if (window_) {
+    ::PostMessageW(window_.get(), WM_CLOSE, 0, 0);
+  } else if (wakeUp_) {
+    ::PostThreadMessageW(wakeUp_->thread, kCloseMessage, 0, 0);
+  }
 }
 
 void Win32DialogHost::EndDialog(int32_t code) {
@@ -296,7 +417,10 @@ bool Win32DialogHost::AskYesNo(const std::wstring& caption, const std::wstring& 
 }
 
 void Win32DialogHost::ShowWindow() {
-  if (!window_) return;
+  if (!window_) {
+    // A run that is ending or may not be shown stays without a window.
+    if (ended_ || lost_ || !wakeUp_ || !MayShow() || !CreateDialogWindow()) return;
+  }
   ::ShowWindow(window_.get(), SW_SHOWNORMAL);
   ::SetWindowPos(window_.get(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOZORDER);
 }

@@ -2,13 +2,21 @@
 // The window of the dialog: dialog template 103 run as the program's modal
 // main loop, with the dialog's logic (DialogEvents) as its handlers.
 //
+// The window exists only while it is needed. The logic is initialised before
+// any window: a run the logic may show creates the window right after that,
+// a silent run creates none and runs on the thread's message queue (thread
+// timers, thread messages for wake-ups and close requests) until the logic
+// asks to be shown. Creating the first window of a process is costly (the
+// desktop is set up for it), so a silent run that ends without being shown
+// never pays for it.
+//
 // The window is a modeless dialog driven by a loop of its own, so Escape is
 // dropped before the dialog manager can turn it into a cancel command. The
-// host forwards creation, timer ticks, close requests and the clicks of the
-// buttons, the check box and the radio buttons, and mirrors the logic's model
-// onto the window after each of them. Show requests lose their show flag
-// while the logic says the window may not be shown, so a silent run keeps the
-// loop going with an invisible window.
+// host forwards timer ticks, close requests and the clicks of the buttons,
+// the check box and the radio buttons, and mirrors the logic's model onto the
+// window after each of them; a window created late gets the whole model at
+// once. Show requests lose their show flag while the logic says the window
+// may not be shown.
 //
 // Clicks: the model is the truth for every check mark. A click on the check
 // box or a radio button is forwarded after the control has changed its own
@@ -27,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/DialogHost.h"
 #include "platform/win32/UniqueHandle.h"
@@ -50,13 +59,15 @@ class Win32DialogHost : public DialogHost {
   Win32DialogHost(const Win32DialogHost&) = delete;
   Win32DialogHost& operator=(const Win32DialogHost&) = delete;
 
-  // Creates the window, runs the loop until EndDialog and returns its code;
-  // -1 when the window cannot be created or goes away without an end code.
-  // The logic is attached to this host for the run and detached (null) once
-  // the window is destroyed.
+  // Initialises the logic, creates the window when the logic may show it,
+  // runs the loop until EndDialog and returns its code; -1 when a window the
+  // run needs cannot be created or goes away without an end code. The logic
+  // is attached to this host for the run and detached (null) at its end.
+  // Call once, on the thread that owns the host.
   int32_t Run();
 
-  // The dialog window while it exists (null before and after the run).
+  // The dialog window while it exists: null before and after the run, and
+  // during a silent run until ShowWindow.
   HWND Window() const { return window_.get(); }
 
   void StartTimer(int32_t id, uint32_t periodMs) override;
@@ -65,12 +76,29 @@ class Win32DialogHost : public DialogHost {
   void PostClose() override;
   void EndDialog(int32_t code) override;
   bool AskYesNo(const std::wstring& caption, const std::wstring& text) override;
-  // Shows the window only while the logic allows it (DialogEvents::MayShow).
+  // Shows the window only while the logic allows it (DialogEvents::MayShow);
+  // creates it first when the run has none yet.
   void ShowWindow() override;
   void Render() override;
   void Sleep(uint32_t ms) override;
 
  private:
+  // A timer of the logic: a thread timer (threadTimer, the id Windows chose)
+  // while there is no window, a window timer under the logic's id after.
+  struct Timer {
+    int32_t id;
+    uint32_t periodMs;
+    UINT_PTR threadTimer;
+  };
+  struct WakeUpTarget;
+
+  bool CreateDialogWindow();
+  // Messages posted to the thread rather than to a window; false for the
+  // ones that are not the host's.
+  bool HandleThreadMessage(const MSG& message);
+  void MoveTimersToWindow();
+  void StopAllTimers();
+  void EndRun();
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR OnInitDialog(HWND window);
@@ -89,7 +117,11 @@ class Win32DialogHost : public DialogHost {
   DialogEvents& events_;
   HINSTANCE module_;
   bool attached_ = false;
+  bool focusSet_ = true;  // what the logic's OnInitDialog returned
   bool ended_ = false;
+  bool lost_ = false;  // the run's window could not be created or went away
+  std::shared_ptr<WakeUpTarget> wakeUp_;  // shared with the worker threads
+  std::vector<Timer> timers_;
   int32_t endCode_ = -1;
   bool rendering_ = false;
   MirroredRequests mirrored_;
