@@ -5,23 +5,10 @@
 
 #include "log/LogLevel.h"
 #include "sys/CivilTime.h"
+#include "sys/TextEdit.h"
 
 namespace zv {
 namespace {
-
-std::wstring Widen(const char* text) {
-  std::wstring out;
-  for (const char* p = text; *p; ++p) out.push_back(static_cast<unsigned char>(*p));
-  return out;
-}
-
-void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
-  size_t pos = 0;
-  while ((pos = text.find(what, pos)) != std::wstring::npos) {
-    text.replace(pos, what.size(), with);
-    pos += with.size();
-  }
-}
 
 }  // namespace
 
@@ -29,7 +16,7 @@ std::wstring FormatLogTime(const platform::SystemTime& t) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%02u.%02u.%04u %02u:%02u:%02u:%03u", t.day, t.month, t.year,
                 t.hour, t.minute, t.second, t.milliseconds);
-  return Widen(buffer);
+  return WidenAnsi(buffer);
 }
 
 std::wstring MakeLogTextPart(const std::wstring& message, bool threadPrefix, uint32_t threadId) {
@@ -37,7 +24,7 @@ std::wstring MakeLogTextPart(const std::wstring& message, bool threadPrefix, uin
   if (threadPrefix) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "[08%x] ", threadId);
-    text = Widen(prefix);
+    text = WidenAnsi(prefix);
   }
   text += message;
   if (!text.empty() && text.back() == L'\n') text.pop_back();
@@ -47,7 +34,7 @@ std::wstring MakeLogTextPart(const std::wstring& message, bool threadPrefix, uin
 
 std::wstring FormatLogLine(const platform::SystemTime& local, int32_t level,
                            const std::wstring& source, const std::wstring& textPart) {
-  std::wstring head = Widen(LogLevelName(level));
+  std::wstring head = WidenAnsi(LogLevelName(level));
   head += L": ";
   head += source.substr(0, kLogSourceChars - 1);
   if (!source.empty()) head += L":";
@@ -57,14 +44,7 @@ std::wstring FormatLogLine(const platform::SystemTime& local, int32_t level,
 }
 
 std::string ToLogBytes(const std::wstring& line) {
-  std::string out;
-  out.reserve(line.size() < kLogLineBytes ? line.size() : kLogLineBytes);
-  for (wchar_t c : line) {
-    if (out.size() >= kLogLineBytes) break;
-    const auto code = static_cast<uint32_t>(c);
-    out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
-  }
-  return out;
+  return NarrowAnsi(std::wstring_view(line).substr(0, kLogLineBytes));
 }
 
 std::wstring FormatUtcStamp(int64_t unixTime) {
@@ -72,7 +52,7 @@ std::wstring FormatUtcStamp(int64_t unixTime) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04u%02u%02u%02u%02u%02u", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
-  return Widen(buffer);
+  return WidenAnsi(buffer);
 }
 
 std::wstring MakeLogFileStamp(platform::Clock& clock) {

@@ -87,12 +87,6 @@ void AppendPreviewSuffix(ProgramInfo& record) {
   SetLabel(record);
 }
 
-std::wstring TrimWhiteSpace(const std::wstring& text) {
-  const size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::wstring::npos) return std::wstring();
-  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
-
 int32_t ParseLanguageNumber(const std::wstring& text) {
   // Only plain decimal numbers: no hexadecimal, infinity or NaN forms.
   size_t i = text.find_first_not_of(kWhiteSpace);

@@ -8,6 +8,7 @@
 
 #include "app/ProgramInfo.h"
 #include "platform/Machine.h"
+#include "sys/TextEdit.h"  // TrimWhiteSpace, shared by the strategies
 
 namespace zv {
 
@@ -36,7 +37,6 @@ bool TakePreviewMarker(ProgramInfo& record);
 void AppendPreviewSuffix(ProgramInfo& record);
 
 // White space removed at both ends.
-std::wstring TrimWhiteSpace(const std::wstring& text);
 
 // A language text read as a decimal floating-point number and truncated
 // towards zero ("1031.7" gives 1031). Text that is not a number, or a number

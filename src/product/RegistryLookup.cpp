@@ -7,6 +7,7 @@
 #include "product/ProductNames.h"
 #include "settings/RegistryValues.h"
 #include "settings/UninstallSearch.h"
+#include "sys/TextEdit.h"
 
 namespace zv {
 namespace {
@@ -26,13 +27,6 @@ constexpr uint32_t kReadAccess = win::kKeyRead | win::kKeyWow64_64;
 // A value stored without its zero may fill all 260 bytes; it counts as too long.
 constexpr uint32_t kValueBytes = 260;
 constexpr size_t kMaxValueChars = 129;
-
-std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::wstring& to) {
-  for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
 
 // A REG_SZ or REG_EXPAND_SZ value of at most 129 characters.
 std::optional<std::wstring> ReadBoundedText(platform::RegistryKey& key, const std::wstring& name) {
@@ -69,10 +63,9 @@ bool GetUninstallRegKey(platform::Registry& registry, const ProgramInfo& record,
   const std::wstring& folder = record.InstalledLocation;
   if (!folder.empty()) {
     if (FindUninstallEntry(registry, L"InstallLocation", folder, subkey)) return true;
-    if (FindUninstallEntry(registry, L"InstallLocation", ReplaceAll(folder, kGermanProgramFiles, kProgramFiles),
-                           subkey)) {
-      return true;
-    }
+    std::wstring programFiles = folder;
+    ReplaceAll(programFiles, kGermanProgramFiles, kProgramFiles);
+    if (FindUninstallEntry(registry, L"InstallLocation", programFiles, subkey)) return true;
   }
   if (!record.ProgramName.empty() && FindUninstallEntry(registry, L"ProgramName", record.ProgramName, subkey)) {
     return true;

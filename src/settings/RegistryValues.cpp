@@ -53,14 +53,7 @@ std::optional<std::wstring> ReadValueAsText(platform::RegistryKey& key, const st
 }
 
 uint32_t WriteStringValue(platform::RegistryKey& key, const std::wstring& name, const std::wstring& text) {
-  const std::u16string units = ToUtf16Units(text);
-  std::vector<uint8_t> bytes;
-  bytes.reserve(units.size() * 2);
-  for (char16_t unit : units) {
-    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
-  return key.SetValue(name, win::kRegSz, bytes);
+  return key.SetValue(name, win::kRegSz, ToUtf16LeBytes(text));
 }
 
 uint32_t WriteDwordValue(platform::RegistryKey& key, const std::wstring& name, uint32_t value) {

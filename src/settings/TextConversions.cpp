@@ -20,6 +20,17 @@ std::u16string ToUtf16Units(const std::wstring& text) {
   return units;
 }
 
+std::vector<uint8_t> ToUtf16LeBytes(const std::wstring& text) {
+  const std::u16string units = ToUtf16Units(text);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(units.size() * 2);
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
 std::wstring FromUtf16Units(const std::u16string& units) {
   std::wstring text;
   text.reserve(units.size());

@@ -4,7 +4,9 @@
 // On Windows wchar_t holds UTF-16 code units. Natively it holds whole code
 // points; the functions here work on UTF-16 code units on both, so a
 // character above U+FFFF counts as its two surrogates everywhere.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zv {
 
@@ -22,6 +24,9 @@ std::wstring DoubleAmpersands(const std::wstring& text);
 
 // The text as UTF-16 code units (surrogate pairs for characters above U+FFFF natively).
 std::u16string ToUtf16Units(const std::wstring& text);
+// The text as the registry stores a string: UTF-16LE bytes, no terminator.
+std::vector<uint8_t> ToUtf16LeBytes(const std::wstring& text);
+
 // UTF-16 code units back to wide text (pairs joined natively; a lone surrogate kept as is).
 std::wstring FromUtf16Units(const std::u16string& units);
 

@@ -5,6 +5,7 @@
 #include "log/LogApi.h"
 #include "platform/WinTypes.h"
 #include "sys/ErrorText.h"
+#include "sys/TextEdit.h"
 
 namespace zv {
 namespace {
@@ -20,14 +21,6 @@ uint32_t ReportStartFailure(const platform::Platform& platform, const std::wstri
   const uint32_t error = platform.machine.LastError();
   LogError(L"StartProcess for %s failed because: \"%s\"", path, GetErrorText(platform.machine, error));
   return error;
-}
-
-std::wstring WideText(const char* text) {
-  std::wstring wide;
-  for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
-    wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(*p)));
-  }
-  return wide;
 }
 
 }  // namespace
@@ -60,7 +53,7 @@ bool StartThread(std::function<void()> routine, std::thread& thread) {
       try {
         routine();
       } catch (const std::exception& e) {
-        LogError(L"Thread ended by an exception: %s", WideText(e.what()));
+        LogError(L"Thread ended by an exception: %s", WidenAnsi(e.what()));
       } catch (...) {
         LogError(L"Thread ended by an exception");
       }

@@ -2,23 +2,13 @@
 
 #include <cwchar>
 
+#include "sys/TextEdit.h"
+
 namespace zv {
 namespace {
 
 // The lookup path may hold this many characters; a longer one is not queried.
 constexpr size_t kMaxQueryChars = 49;
-
-constexpr const wchar_t* kWhiteSpace = L" \t\r\n\v\f";
-
-void TrimWhiteSpace(std::wstring& text) {
-  const size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::wstring::npos) {
-    text.clear();
-    return;
-  }
-  text.erase(text.find_last_not_of(kWhiteSpace) + 1);
-  text.erase(0, first);
-}
 
 // "\StringFileInfo\<language><code page>\<name>", both numbers as four
 // lower-case hexadecimal digits.
@@ -68,7 +58,7 @@ bool GetVersionString(const platform::Platform& platform, std::wstring& value,
     if (query.size() > kMaxQueryChars) continue;
     if (const std::optional<std::wstring> text = resource->QueryString(query)) {
       value += *text;
-      TrimWhiteSpace(value);
+      value = TrimWhiteSpace(value);
       found = true;
     }
   }

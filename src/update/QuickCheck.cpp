@@ -4,6 +4,7 @@
 
 #include "app/ProgramRecord.h"
 #include "log/LogApi.h"
+#include "sys/TextEdit.h"
 #include "settings/SettingsStore.h"
 #include "sys/FileUtils.h"
 #include "sys/TextNumbers.h"
@@ -16,13 +17,6 @@
 namespace zv {
 namespace {
 
-
-void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
-  if (what.empty()) return;
-  for (size_t pos = text.find(what); pos != std::wstring::npos; pos = text.find(what, pos + with.size())) {
-    text.replace(pos, what.size(), with);
-  }
-}
 
 }  // namespace
 

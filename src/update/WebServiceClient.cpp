@@ -4,6 +4,7 @@
 
 #include "app/ProgramRecord.h"
 #include "log/LogApi.h"
+#include "sys/TextEdit.h"
 #include "net/HttpWrapper.h"
 #include "settings/SettingsStore.h"
 #include "sys/ErrorText.h"
@@ -23,12 +24,6 @@ constexpr int32_t kErrorInternetSecCertRevFailed = 12057;
 bool IsRetriedOverHttp(int32_t result) {
   return result == kErrorInternetCannotConnect || result == kErrorInternetSecCertDateInvalid ||
          result == kErrorInternetInvalidCa || result == kErrorInternetSecCertRevFailed;
-}
-
-void ReplaceAll(std::wstring& text, const std::wstring& what, const std::wstring& with) {
-  for (size_t pos = text.find(what); pos != std::wstring::npos; pos = text.find(what, pos + with.size())) {
-    text.replace(pos, what.size(), with);
-  }
 }
 
 // "After <step>" diagnostics: a last-error code left by a step is logged and cleared.

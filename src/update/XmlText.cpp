@@ -74,23 +74,6 @@ int32_t ParseDocument(const std::string& text, TiXmlDocument& document) {
   return document.RootElement() != nullptr ? kDocumentRead : kDocumentNoRoot;
 }
 
-std::wstring WidenAnsi(const std::string& text) {
-  std::wstring wide;
-  wide.reserve(text.size());
-  for (char c : text) wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-  return wide;
-}
-
-std::string NarrowAnsi(const std::wstring& text) {
-  std::string narrow;
-  narrow.reserve(text.size());
-  for (wchar_t c : text) {
-    const auto code = static_cast<uint32_t>(c);
-    narrow.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
-  }
-  return narrow;
-}
-
 std::string ToBoundedNarrowText(const std::wstring& text, size_t maxBytes) {
   std::string narrow = ToNarrowText(text);
   if (narrow.size() > maxBytes) narrow.resize(maxBytes);

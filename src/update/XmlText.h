@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sys/TextEdit.h"
+
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -40,14 +42,6 @@ constexpr size_t kMaxDocumentDepth = 256;
 // nested deeper than kMaxDocumentDepth, which are not parsed at all) or
 // kDocumentNoRoot.
 int32_t ParseDocument(const std::string& text, TiXmlDocument& document);
-
-// The conversions of the system's ANSI code page, taken as Latin-1 on every
-// platform so the documents look the same natively and on Windows: bytes
-// 0x00-0xFF are U+0000-U+00FF and back; a wide character above U+00FF becomes
-// '?', as WideCharToMultiByte does for a character the code page lacks
-// (each UTF-16 unit on Windows, each character natively).
-std::wstring WidenAnsi(const std::string& text);
-std::string NarrowAnsi(const std::wstring& text);
 
 // ToNarrowText of the text (Latin-1 bytes, or the ASCII name when the text
 // holds a character above U+00FF), cut to at most maxBytes bytes.

@@ -23,15 +23,6 @@ std::wstring HiveName(win::Hive hive) {
   return hive == win::Hive::CurrentUser ? L"HKCU" : L"HKLM";
 }
 
-std::vector<uint8_t> Utf16Bytes(const std::wstring& text) {
-  std::vector<uint8_t> bytes;
-  for (char16_t unit : ToUtf16Units(text)) {
-    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
-  return bytes;
-}
-
 constexpr uint32_t kKeySetValue = 0x2;
 constexpr uint32_t kKeyEnumerate = 0x8;
 
@@ -166,7 +157,7 @@ void FakeRegistry::SetRaw(win::Hive hive, const std::wstring& key, const std::ws
 
 void FakeRegistry::SetString(win::Hive hive, const std::wstring& key, const std::wstring& name,
                              const std::wstring& value) {
-  SetRaw(hive, key, name, win::kRegSz, Utf16Bytes(value));
+  SetRaw(hive, key, name, win::kRegSz, ToUtf16LeBytes(value));
 }
 
 void FakeRegistry::SetDword(win::Hive hive, const std::wstring& key, const std::wstring& name, uint32_t value) {

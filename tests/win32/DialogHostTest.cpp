@@ -192,7 +192,9 @@ TEST_P(DialogHostRunTest, ThreadEndsAndCloseRequestsReachTheLogic) {
   Then([&] {
     EXPECT_TRUE(worker->Finished());
     EXPECT_EQ(wakeUps, 1);
-    if (!Shown()) EXPECT_TRUE(ThreadWindows().empty());
+    if (!Shown()) {
+      EXPECT_TRUE(ThreadWindows().empty());
+    }
     events.host->PostClose();
   });
   Then([&] { ADD_FAILURE() << "the close request did not end the dialog"; });

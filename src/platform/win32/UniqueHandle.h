@@ -5,40 +5,12 @@
 //   using UniqueHKey = UniqueHandle<HKEY, &RegCloseKey>;
 #include <windows.h>
 
-#include <utility>
+#include "platform/UniqueResource.h"
 
 namespace zv::win32 {
 
 template <typename Handle, auto Close, Handle Invalid = Handle{}>
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(Handle handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, Invalid)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.handle_, Invalid));
-    return *this;
-  }
-  ~UniqueHandle() { reset(); }
-
-  Handle get() const { return handle_; }
-  explicit operator bool() const { return handle_ != Invalid; }
-  // Address for APIs that return a handle through an out parameter.
-  Handle* put() {
-    reset();
-    return &handle_;
-  }
-  Handle release() { return std::exchange(handle_, Invalid); }
-  void reset(Handle handle = Invalid) {
-    if (handle_ != Invalid) Close(handle_);
-    handle_ = handle;
-  }
-
- private:
-  Handle handle_ = Invalid;
-};
+using UniqueHandle = UniqueResource<Handle, Close, Invalid>;
 
 inline void CloseKernelHandle(HANDLE handle) { ::CloseHandle(handle); }
 inline void CloseFileHandle(HANDLE handle) { ::CloseHandle(handle); }

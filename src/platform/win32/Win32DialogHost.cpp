@@ -12,6 +12,7 @@
 #include "platform/win32/LoadedLibrary.h"
 #include "platform/win32/Win32DialogThread.h"
 #include "platform/win32/main/DialogTemplate.h"
+#include "sys/TextEdit.h"
 
 namespace zv::win32 {
 
@@ -67,12 +68,6 @@ bool LoadCommonControls() {
   initialise(&controls);
   module.release();
   return true;
-}
-
-std::wstring Widen(const char* text) {
-  std::wstring wide;
-  for (const char* p = text; *p; ++p) wide.push_back(static_cast<unsigned char>(*p));
-  return wide;
 }
 
 // BeginPaint / EndPaint as a scope.
@@ -204,7 +199,7 @@ INT_PTR CALLBACK Win32DialogHost::DialogProc(HWND window, UINT message, WPARAM w
   try {
     return host->HandleMessage(window, message, wParam, lParam);
   } catch (const std::exception& e) {
-    LogError(L"Dialog message %d failed: %s", static_cast<int32_t>(message), Widen(e.what()));
+    LogError(L"Dialog message %d failed: %s", static_cast<int32_t>(message), WidenAnsi(e.what()));
   } catch (...) {
     LogError(L"Dialog message %d failed", static_cast<int32_t>(message));
   }
@@ -340,7 +335,7 @@ bool Win32DialogHost::Guarded(const wchar_t* what, const std::function<void()>& 
     call();
     return true;
   } catch (const std::exception& e) {
-    LogError(L"Dialog %s failed: %s", what, Widen(e.what()));
+    LogError(L"Dialog %s failed: %s", what, WidenAnsi(e.what()));
   } catch (...) {
     LogError(L"Dialog %s failed", what);
   }

@@ -7,15 +7,10 @@
 #include <utility>
 
 #include "log/LogApi.h"
+#include "sys/TextEdit.h"
 
 namespace zv::win32 {
 namespace {
-
-std::wstring Widen(const char* text) {
-  std::wstring wide;
-  for (const char* p = text; *p; ++p) wide.push_back(static_cast<unsigned char>(*p));
-  return wide;
-}
 
 class Win32DialogThread : public DialogThread {
  public:
@@ -27,7 +22,7 @@ class Win32DialogThread : public DialogThread {
       try {
         routine();
       } catch (const std::exception& e) {
-        LogError(L"Dialog thread failed: %s", Widen(e.what()));
+        LogError(L"Dialog thread failed: %s", WidenAnsi(e.what()));
       } catch (...) {
         LogError(L"Dialog thread failed");
       }
@@ -60,7 +55,7 @@ std::unique_ptr<DialogThread> StartDialogThread(std::function<void()> routine, s
   try {
     return std::make_unique<Win32DialogThread>(std::move(routine), std::move(onFinished));
   } catch (const std::exception& e) {
-    LogWarning(L"Dialog thread not started: %s", Widen(e.what()));
+    LogWarning(L"Dialog thread not started: %s", WidenAnsi(e.what()));
     return nullptr;
   }
 }

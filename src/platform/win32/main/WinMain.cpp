@@ -3,14 +3,13 @@
 // application.
 #include <windows.h>
 
-#include <cstring>
-
 #include "app/ProgramRecord.h"
 #include "app/ZVSolvane.h"
 #include "log/Log.h"
 #include "log/LogApi.h"
 #include "platform/win32/CommandLineSplit.h"
 #include "platform/win32/Win32Platform.h"
+#include "sys/TextEdit.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The platform lives until the process ends: threads that are still
@@ -26,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app.InitInstance(zv::win32::SplitCommandLineParameters(::GetCommandLineW()));
     exitCode = app.ExitInstance();
   } catch (const std::exception& e) {
-    zv::LogError(L"Unexpected failure: %s", std::wstring(e.what(), e.what() + std::strlen(e.what())));
+    zv::LogError(L"Unexpected failure: %s", zv::WidenAnsi(e.what()));
     exitCode = 1;  // the code of every other failed run
   } catch (...) {
     zv::LogError(L"Unexpected failure");
