@@ -59,7 +59,7 @@ class ServiceFixture : public fakes::FakePlatformFixture {
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '+') {
         out += ' ';
-      } else if (text[i] == '%' && i + 2 < text.size() + 0 && i + 2 <= text.size() - 1) {
+      } else if (text[i] == '%' && i + 2 < text.size()) {
         out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
         i += 2;
       } else {
