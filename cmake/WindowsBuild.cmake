@@ -15,7 +15,7 @@ target_link_libraries(zv_core PUBLIC ${ZV_MINGW_DEPS}/lib/libtinyxml.a)
 
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp)
 add_library(zv_win32 STATIC ${WIN32_SOURCES})
-target_link_libraries(zv_win32 PUBLIC zv_core version iphlpapi wininet shell32 user32 gdi32 comctl32 advapi32)
+target_link_libraries(zv_win32 PUBLIC zv_core version iphlpapi wininet urlmon ole32 wintrust crypt32 shell32 user32 gdi32 comctl32 advapi32)
 
 add_executable(ZVSolvane WIN32 src/platform/win32/main/WinMain.cpp src/platform/win32/main/ZVSolvane.rc)
 target_link_libraries(ZVSolvane PRIVATE zv_win32 -municode)

@@ -20,6 +20,17 @@ class DialogThread {
   virtual bool Finished() = 0;
 };
 
+// What the hand-off may do to the dialog's window from its own thread. The
+// object stays valid after the window is gone (its calls then do nothing).
+class HandOffWindow {
+ public:
+  virtual ~HandOffWindow() = default;
+  // ShowWindow with SW_HIDE.
+  virtual void Hide() = 0;
+  // GetWindowRect's left and top screen coordinates; false when it fails.
+  virtual bool TopLeft(int32_t& left, int32_t& top) = 0;
+};
+
 class DialogHost {
  public:
   virtual ~DialogHost() = default;
@@ -42,6 +53,8 @@ class DialogHost {
   virtual void ShowWindow() = 0;
   // Mirrors the model onto the window (called after every handler).
   virtual void Render() = 0;
+  // The window as the hand-off thread may use it; null when there is none.
+  virtual std::shared_ptr<HandOffWindow> WindowForHandOff() = 0;
   // Sleeps on the UI thread (the waits after the last reports of a run).
   virtual void Sleep(uint32_t ms) = 0;
 };

@@ -52,6 +52,9 @@ class FileSystem {
   virtual std::optional<std::string> ReadFileBytes(const std::wstring& path, size_t maxBytes) = 0;
   // DeleteFileW: 0 or the system error code.
   virtual uint32_t DeleteFile(const std::wstring& path) = 0;
+  // MoveFileExW with replace-existing and write-through: moves the file onto
+  // the target, replacing it. 0 or the system error code.
+  virtual uint32_t MoveReplacing(const std::wstring& from, const std::wstring& to) = 0;
   // Opens or creates the file for writing, shared for reading only, positioned
   // at its end. Null on failure.
   virtual std::unique_ptr<AppendFile> OpenForAppend(const std::wstring& path, bool writeThrough) = 0;

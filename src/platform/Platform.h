@@ -9,6 +9,8 @@
 #include "platform/ManagementQuery.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
+#include "platform/Signatures.h"
+#include "platform/UrlDownload.h"
 #include "platform/UserInterface.h"
 
 namespace zv::platform {
@@ -23,6 +25,8 @@ struct Platform {
   Internet& internet;
   InstallerDatabase& installer;
   ManagementQuery& management;
+  UrlDownload& downloads;
+  Signatures& signatures;
 };
 
 }  // namespace zv::platform

@@ -33,6 +33,10 @@ class Processes {
   // Null on failure, with the last-error code set.
   virtual std::unique_ptr<Process> StartElevated(const std::wstring& file,
                                                  const std::wstring& parameters) = 0;
+  // Ends the whole process with the code, without running the program's
+  // static destructors (other threads may still be using those objects).
+  // Does not return on Windows; fakes record the code and return.
+  virtual void ExitProcess(uint32_t code) = 0;
 };
 
 }  // namespace zv::platform

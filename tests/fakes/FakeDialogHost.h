@@ -15,6 +15,22 @@
 
 namespace zv::fakes {
 
+// The window as the hand-off sees it: counts hides, reports a set position.
+class FakeHandOffWindow : public HandOffWindow {
+ public:
+  void Hide() override { ++hides; }
+  bool TopLeft(int32_t& l, int32_t& t) override {
+    if (!hasRect) return false;
+    l = left;
+    t = top;
+    return true;
+  }
+  int hides = 0;
+  bool hasRect = true;
+  int32_t left = 112;
+  int32_t top = 84;
+};
+
 class FakeDialogHost : public DialogHost {
  public:
   struct TimerStart {
@@ -36,6 +52,7 @@ class FakeDialogHost : public DialogHost {
   void ShowWindow() override { ++shows; }
   void Render() override { ++renders; }
   void Sleep(uint32_t ms) override { sleeps.push_back(ms); }
+  std::shared_ptr<HandOffWindow> WindowForHandOff() override { return handOffWindow; }
 
   // Runs every thread started so far and not yet run; returns how many ran.
   int RunPendingThreads();
@@ -64,6 +81,7 @@ class FakeDialogHost : public DialogHost {
   int renders = 0;
   std::vector<uint32_t> sleeps;
   int threadsStarted = 0;
+  std::shared_ptr<FakeHandOffWindow> handOffWindow = std::make_shared<FakeHandOffWindow>();
 
  private:
   struct ThreadState {

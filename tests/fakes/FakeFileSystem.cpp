@@ -165,7 +165,34 @@ std::optional<std::string> FakeFileSystem::ReadFileBytes(const std::wstring& pat
 
 uint32_t FakeFileSystem::DeleteFile(const std::wstring& path) {
   std::lock_guard<std::mutex> guard(mutex_);
-  const uint32_t error = files_.erase(Key(path)) ? win::kErrorSuccess : win::kErrorFileNotFound;
+  const std::wstring key = Key(path);
+  uint32_t error = win::kErrorFileNotFound;
+  if (locked_.count(key)) {
+    error = win::kErrorAccessDenied;
+  } else if (files_.erase(key)) {
+    error = win::kErrorSuccess;
+  }
+  machine_.SetLastError(error);
+  return error;
+}
+
+uint32_t FakeFileSystem::MoveReplacing(const std::wstring& from, const std::wstring& to) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const std::wstring source = Key(from);
+  const std::wstring target = Key(to);
+  uint32_t error = win::kErrorSuccess;
+  auto found = files_.find(source);
+  if (found == files_.end()) {
+    error = win::kErrorFileNotFound;
+  } else if (locked_.count(target) || locked_.count(source) || directories_.count(target)) {
+    error = win::kErrorAccessDenied;
+  } else if (!directories_.count(Parent(target))) {
+    error = win::kErrorPathNotFound;
+  } else {
+    std::string content = std::move(found->second.second);
+    files_.erase(found);
+    files_[target] = {to, std::move(content)};
+  }
   machine_.SetLastError(error);
   return error;
 }

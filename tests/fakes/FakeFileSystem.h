@@ -32,6 +32,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::optional<platform::LocalDate> LastAccessLocalDate(const std::wstring& path) override;
   std::optional<std::string> ReadFileBytes(const std::wstring& path, size_t maxBytes) override;
   uint32_t DeleteFile(const std::wstring& path) override;
+  uint32_t MoveReplacing(const std::wstring& from, const std::wstring& to) override;
   std::unique_ptr<platform::AppendFile> OpenForAppend(const std::wstring& path, bool writeThrough) override;
 
   // Set-up and inspection. Adding a file or folder adds its parents.
@@ -42,7 +43,8 @@ class FakeFileSystem : public platform::FileSystem {
   void SetLastAccessDate(const std::wstring& path, platform::LocalDate date);
   // CreateDirectory of this path fails with the given code.
   void FailCreateDirectory(const std::wstring& path, uint32_t error);
-  // OpenForAppend of this path fails.
+  // OpenForAppend of this path fails; so do deleting it and moving onto it
+  // (a running program's file).
   void LockFile(const std::wstring& path);
 
   bool DirectoryExists(const std::wstring& path) const;

@@ -17,6 +17,8 @@
 #include "fakes/FakeManagementQuery.h"
 #include "fakes/FakeProcesses.h"
 #include "fakes/FakeRegistry.h"
+#include "fakes/FakeSignatures.h"
+#include "fakes/FakeUrlDownload.h"
 #include "platform/Platform.h"
 
 namespace zv::fakes {
@@ -45,7 +47,10 @@ struct FakePlatform {
   FakeInternet internet;
   FakeInstallerDatabase installer;
   FakeManagementQuery management;
-  platform::Platform platform{registry, files, processes, machine, clock, ui, internet, installer, management};
+  FakeUrlDownload downloads{files};
+  FakeSignatures signatures;
+  platform::Platform platform{registry, files,     processes,  machine,   clock,     ui,
+                              internet, installer, management, downloads, signatures};
 
   // The folder the log files go to.
   std::wstring LogFolder() const { return L"C:\\Users\\tester\\AppData\\Local\\Temp\\ZV Software\\ZV Solvane\\"; }

@@ -57,4 +57,14 @@ void FakeProcesses::CountWait() {
   ++waits_;
 }
 
+void FakeProcesses::ExitProcess(uint32_t code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  exits_.push_back(code);
+}
+
+std::vector<uint32_t> FakeProcesses::ExitCalls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return exits_;
+}
+
 }  // namespace zv::fakes

@@ -27,6 +27,11 @@ class FakeProcesses : public platform::Processes {
   std::unique_ptr<platform::Process> StartElevated(const std::wstring& file,
                                                    const std::wstring& parameters) override;
 
+  // Records the code; the caller goes on (a real exit would not return).
+  void ExitProcess(uint32_t code) override;
+  // The codes ExitProcess was called with, in order.
+  std::vector<uint32_t> ExitCalls() const;
+
   void SetModuleFileName(const std::wstring& path) { moduleFileName_ = path; }
   void SetCommandLine(const std::wstring& line) { commandLine_ = line; }
   // 0 lets starts succeed; anything else makes them fail with that error.
@@ -51,6 +56,7 @@ class FakeProcesses : public platform::Processes {
   uint32_t exitCodeError_ = 0;
   int waits_ = 0;
   std::vector<StartCall> calls_;
+  std::vector<uint32_t> exits_;
 };
 
 }  // namespace zv::fakes

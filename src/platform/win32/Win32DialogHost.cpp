@@ -429,4 +429,30 @@ void Win32DialogHost::Render() {
 
 void Win32DialogHost::Sleep(uint32_t ms) { ::Sleep(ms); }
 
+namespace {
+// Holds the window's handle by value: once the window is gone, the calls fail
+// harmlessly instead of touching a destroyed host.
+class Win32HandOffWindow : public HandOffWindow {
+ public:
+  explicit Win32HandOffWindow(HWND window) : window_(window) {}
+  void Hide() override { ::ShowWindow(window_, SW_HIDE); }
+  bool TopLeft(int32_t& left, int32_t& top) override {
+    RECT rect{};
+    if (!::GetWindowRect(window_, &rect)) return false;
+    left = rect.left;
+    top = rect.top;
+    return true;
+  }
+
+ private:
+  HWND window_;
+};
+}  // namespace
+
+std::shared_ptr<HandOffWindow> Win32DialogHost::WindowForHandOff() {
+  if (!window_ && !ended_ && !lost_ && wakeUp_) CreateDialogWindow();
+  if (!window_) return nullptr;
+  return std::make_shared<Win32HandOffWindow>(window_.get());
+}
+
 }  // namespace zv::win32

@@ -81,6 +81,9 @@ class Win32DialogHost : public DialogHost {
   void ShowWindow() override;
   void Render() override;
   void Sleep(uint32_t ms) override;
+  // Creates the window (hidden while the logic may not show it) when the run
+  // has none yet, so the hand-off has a window to hide and a position to read.
+  std::shared_ptr<HandOffWindow> WindowForHandOff() override;
 
  private:
   // A timer of the logic: a thread timer (threadTimer, the id Windows chose)

@@ -157,6 +157,12 @@ uint32_t Win32FileSystem::DeleteFile(const std::wstring& path) {
   return ::DeleteFileW(path.c_str()) ? ERROR_SUCCESS : ::GetLastError();
 }
 
+uint32_t Win32FileSystem::MoveReplacing(const std::wstring& from, const std::wstring& to) {
+  return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? ERROR_SUCCESS
+             : ::GetLastError();
+}
+
 std::unique_ptr<platform::AppendFile> Win32FileSystem::OpenForAppend(const std::wstring& path,
                                                                      bool writeThrough) {
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (writeThrough ? FILE_FLAG_WRITE_THROUGH : 0);

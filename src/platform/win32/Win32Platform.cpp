@@ -7,6 +7,8 @@
 #include "platform/win32/Win32Machine.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Signatures.h"
+#include "platform/win32/Win32UrlDownload.h"
 #include "platform/win32/Win32UserInterface.h"
 #include "platform/win32/Win32Wmi.h"
 
@@ -22,7 +24,10 @@ struct Win32Platform::Parts {
   Win32Internet internet;
   Win32InstallerDatabase installer;
   Win32ManagementQuery management;
-  platform::Platform platform{registry, files, processes, machine, clock, ui, internet, installer, management};
+  Win32UrlDownload downloads;
+  Win32Signatures signatures;
+  platform::Platform platform{registry, files,     processes,  machine,   clock,     ui,
+                              internet, installer, management, downloads, signatures};
 };
 
 Win32Platform::Win32Platform() : parts_(new Parts), platform_(&parts_->platform) {}

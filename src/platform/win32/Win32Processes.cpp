@@ -75,4 +75,6 @@ std::unique_ptr<platform::Process> Win32Processes::StartElevated(const std::wstr
   return std::make_unique<Win32Process>(UniqueKernelHandle(execute.hProcess), UniqueKernelHandle());
 }
 
+void Win32Processes::ExitProcess(uint32_t code) { ::ExitProcess(code); }
+
 }  // namespace zv::win32

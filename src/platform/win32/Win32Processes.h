@@ -15,6 +15,7 @@ class Win32Processes : public platform::Processes {
                                            const std::wstring& commandLine) override;
   std::unique_ptr<platform::Process> StartElevated(const std::wstring& file,
                                                    const std::wstring& parameters) override;
+  [[noreturn]] void ExitProcess(uint32_t code) override;
 };
 
 }  // namespace zv::win32

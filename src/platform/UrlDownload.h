@@ -1,0 +1,39 @@
+#pragma once
+// The system's URL download service (URLDownloadToFileW and its helpers), as
+// the file download needs it. Every call works on the calling thread.
+#include <cstdint>
+#include <string>
+
+namespace zv::platform {
+
+// Receives the progress of a download: bytes so far, bytes in all (0 when
+// unknown). Called on the downloading thread.
+class DownloadProgress {
+ public:
+  virtual ~DownloadProgress() = default;
+  virtual void OnProgress(uint32_t done, uint32_t total) = 0;
+};
+
+// HRESULT values that cross this seam.
+constexpr int32_t kSOk = 0;
+constexpr int32_t kEAbort = static_cast<int32_t>(0x80004004u);          // E_ABORT
+constexpr int32_t kInetEDownloadFailure = static_cast<int32_t>(0x800C0008u);  // INET_E_DOWNLOAD_FAILURE
+
+class UrlDownload {
+ public:
+  virtual ~UrlDownload() = default;
+  // CoInitialize for the calling thread: the HRESULT (negative = failed, and
+  // then EndThreadUse must not be called).
+  virtual int32_t BeginThreadUse() = 0;
+  // CoUninitialize, paired with a successful BeginThreadUse.
+  virtual void EndThreadUse() = 0;
+  // DeleteUrlCacheEntryW; the result is of no interest.
+  virtual void DeleteCacheEntry(const std::wstring& url) = 0;
+  // URLDownloadToFileW into path: S_OK (0) when the file has been written,
+  // else the failure's HRESULT. progress (may be null) receives the
+  // downloading-data notifications.
+  virtual int32_t DownloadToFile(const std::wstring& url, const std::wstring& path,
+                                 DownloadProgress* progress) = 0;
+};
+
+}  // namespace zv::platform
