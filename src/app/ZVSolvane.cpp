@@ -56,12 +56,19 @@ bool ZVSolvane::InitInstance(const std::vector<std::wstring>& parameters) {
   LogInfo(L"StartParameter: %s", platform_.processes.CommandLine());
   run->check.mCommandLine = &commandLine;
 
-  StatusReporter reports(platform_);
-  mExitCode = RunDialog(commandLine, std::shared_ptr<UpdaterBase>(run, &run->check), reports);
+  // Shared with the hand-off, which ends the process from its own thread once
+  // the worker has run: the reports get the same bounded time there.
+  auto reports = std::make_shared<StatusReporter>(platform_);
+  const platform::Platform& platform = platform_;
+  run->check.mEndProcess = [reports, &platform](uint32_t exitCode) {
+    reports->WaitForPending(kReportGrace);
+    platform.processes.ExitProcess(exitCode);
+  };
+  mExitCode = RunDialog(commandLine, std::shared_ptr<UpdaterBase>(run, &run->check), *reports);
   LogInfo(L"ExitCode %d", mExitCode);
   run.reset();
   // Reports still in flight get a bounded time to arrive before the run ends.
-  reports.WaitForPending(kReportGrace);
+  reports->WaitForPending(kReportGrace);
   return true;
 }
 

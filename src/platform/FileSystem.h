@@ -35,6 +35,13 @@ class AppendFile {
   virtual bool Flush() = 0;
 };
 
+// A file held open so that nobody can write to, rename or delete it; let go
+// when destroyed.
+class FileHold {
+ public:
+  virtual ~FileHold() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -55,6 +62,10 @@ class FileSystem {
   // MoveFileExW with replace-existing and write-through: moves the file onto
   // the target, replacing it. 0 or the system error code.
   virtual uint32_t MoveReplacing(const std::wstring& from, const std::wstring& to) = 0;
+  // Opens an existing file for reading, shared for reading only, so that it
+  // stays as it is while held (it can still be read and started). Null when
+  // the file cannot be opened that way (missing, or open for writing).
+  virtual std::unique_ptr<FileHold> HoldUnchanged(const std::wstring& path) = 0;
   // Opens or creates the file for writing, shared for reading only, positioned
   // at its end. Null on failure.
   virtual std::unique_ptr<AppendFile> OpenForAppend(const std::wstring& path, bool writeThrough) = 0;

@@ -9,6 +9,7 @@
 #include "log/LogApi.h"
 #include "settings/TextConversions.h"
 #include "sys/ProcessUtils.h"
+#include "sys/TextEdit.h"
 #include "sys/VersionUtils.h"
 #include "ui/TextTable.h"
 
@@ -170,25 +171,70 @@ void Dialog::ShowTheWindow() {
 
 // --- threads -----------------------------------------------------------------
 
+namespace {
+
+// The download's progress, shown by whatever dialog is current.
+class DialogDownloadProgress : public platform::DownloadProgress {
+ public:
+  void OnProgress(uint32_t done, uint32_t total) override { Dialog::ReportDownloadProgress(total, done); }
+};
+
+// The window as the hand-off thread uses it: hiding it also forbids showing
+// it again, as a hidden run's window must stay hidden.
+class DialogHandOffWindow : public HandOffWindow {
+ public:
+  explicit DialogHandOffWindow(std::shared_ptr<HandOffWindow> window) : window_(std::move(window)) {}
+  void Hide() override {
+    Dialog::mVisible.store(0);
+    if (window_ != nullptr) window_->Hide();
+  }
+  bool TopLeft(int32_t& left, int32_t& top) override {
+    return window_ != nullptr && window_->TopLeft(left, top);
+  }
+
+ private:
+  std::shared_ptr<HandOffWindow> window_;
+};
+
+}  // namespace
+
 Dialog::ThreadStart Dialog::StartCheckThread() {
-  return StartDialogThread([](UpdaterBase& check) { return check.CheckForUpdate(); });
+  return StartDialogThread([](UpdaterBase& check) { return check.CheckForUpdate(); },
+                           {kResultServerNotUsable, 0});
 }
 
 Dialog::ThreadStart Dialog::StartHandOffThread() {
-  return StartDialogThread([](UpdaterBase& check) { return check.StartWorker(nullptr); });
+  if (endCode_.has_value()) return ThreadStart::Skipped;
+  if (host_ == nullptr) return ThreadStart::Failed;
+  auto window = std::make_shared<DialogHandOffWindow>(host_->WindowForHandOff());
+  return StartDialogThread(
+      [window](UpdaterBase& check) {
+        DialogDownloadProgress progress;
+        return check.StartWorker(&progress, window.get());
+      },
+      {kResultWorkerFailed, 0});
 }
 
-Dialog::ThreadStart Dialog::StartDialogThread(std::function<CheckResult(UpdaterBase&)> routine) {
+Dialog::ThreadStart Dialog::StartDialogThread(std::function<CheckResult(UpdaterBase&)> routine,
+                                              CheckResult failure) {
   // Once an end is pending the loop stops after this handler: a thread started
   // now would outlive the dialog for nothing.
   if (endCode_.has_value()) return ThreadStart::Skipped;
   if (host_ == nullptr || mThread != nullptr) return ThreadStart::Failed;
   auto slot = std::make_shared<ResultSlot>();
+  slot->failure = failure;
   std::shared_ptr<UpdaterBase> check = check_;
   std::unique_ptr<DialogThread> thread = host_->StartThread([slot, check, routine] {
     // The routine runs only while the dialog exists and a check was given.
     if (check == nullptr || Dialog::Current() == nullptr) return;
-    const CheckResult result = routine(*check);
+    CheckResult result = slot->failure;
+    try {
+      result = routine(*check);
+    } catch (const std::exception& e) {
+      LogError(L"Thread ended by an exception: %s", WidenAnsi(e.what()));
+    } catch (...) {
+      LogError(L"Thread ended by an exception");
+    }
     std::lock_guard<std::mutex> lock(slot->mutex);
     slot->result = result;
   });
@@ -215,10 +261,14 @@ void Dialog::StartHandOff(const wchar_t* failureLine) {
 void Dialog::TakeThreadResult() {
   if (slot_ == nullptr) return;
   std::lock_guard<std::mutex> lock(slot_->mutex);
-  if (slot_->result.has_value()) {
-    mUpdateResult = slot_->result->result;
-    mDetail = slot_->result->detail;
+  // A thread that ended without leaving a result failed: it must not count
+  // as the result of an earlier thread (or as "up to date").
+  if (!slot_->result.has_value()) {
+    LogError(L"The thread ended without a result (%d)", slot_->failure.result);
+    slot_->result = slot_->failure;
   }
+  mUpdateResult = slot_->result->result;
+  mDetail = slot_->result->detail;
 }
 
 // --- download progress ---------------------------------------------------------

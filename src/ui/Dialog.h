@@ -131,6 +131,7 @@ class Dialog : public DialogEvents {
   struct ResultSlot {
     std::mutex mutex;
     std::optional<CheckResult> result;
+    CheckResult failure;  // what counts when the thread leaves no result
   };
   struct PendingProgress {
     std::mutex mutex;
@@ -157,7 +158,7 @@ class Dialog : public DialogEvents {
 
   ThreadStart StartCheckThread();
   ThreadStart StartHandOffThread();
-  ThreadStart StartDialogThread(std::function<CheckResult(UpdaterBase&)> routine);
+  ThreadStart StartDialogThread(std::function<CheckResult(UpdaterBase&)> routine, CheckResult failure);
   void StartHandOff(const wchar_t* failureLine);
   void TakeThreadResult();
 

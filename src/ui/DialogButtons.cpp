@@ -3,6 +3,7 @@
 #include "settings/SettingsStore.h"
 #include "ui/Dialog.h"
 #include "ui/TextTable.h"
+#include "update/WorkerHandOff.h"
 
 namespace zv {
 
@@ -150,10 +151,14 @@ void Dialog::OnBnClickedContinueButton() {
   const ProgramInfo program = Program();
   if (model_.Control(kIdInstallNowRadio).checked) {
     reports_.StartUpgradeOfferStatusReport(2, program.ProgramName, program.ProgramVersionNumber, major);
-    // The restart in stub mode is not available yet: it counts as failed,
-    // which leaves the window shown with the error display.
-    mVisible.store(1);
-    ShowTheWindow();
+    if (StartUpgradeStub(platform_, program, major)) {
+      End(0);
+    } else {
+      // The user asked for the upgrade: the failure is shown, also in a run
+      // that started hidden.
+      mVisible.store(1);
+      ShowTheWindow();
+    }
     mDialogState = PLEASE_CONTACT_SUPPORT;
     OnTimer();
     return;

@@ -15,10 +15,6 @@
 #include "update/WebServiceClient.h"
 
 namespace zv {
-namespace {
-
-
-}  // namespace
 
 int32_t QuickCheck::ResetLastUpdateCheck() {
   const ProgramInfo program = GetProgramInfo();
@@ -150,6 +146,17 @@ void QuickCheck::StoreResultText(int32_t result) {
   SettingsStore(platform_.registry).WriteUpdateResult(program, updateResult, text);
 }
 
-CheckResult QuickCheck::StartWorker(DownloadProgress*) { return {kResultWorkerFailed, 0}; }
+CheckResult QuickCheck::StartWorker(DownloadProgress* progress, HandOffWindow* window) {
+  HandOffRequest request;
+  request.commandLine = mCommandLine;
+  request.program = GetProgramInfo();
+  request.workerUrl = WorkerUrl;
+  request.adViewerUrl = AdViewerUrl;
+  request.progress = progress;
+  request.window = window;
+  request.trust = &mWorkerTrust;
+  request.endProcess = mEndProcess;
+  return zv::StartWorker(platform_, request);
+}
 
 }  // namespace zv

@@ -9,24 +9,24 @@
 #include <string>
 
 #include "app/CmdLineInfo.h"
+#include "platform/DialogHost.h"
 #include "platform/Platform.h"
 #include "update/CheckResult.h"
 #include "update/ServerAnswer.h"
+#include "update/WorkerHandOff.h"
+#include "update/WorkerTrust.h"
 
 namespace zv {
 
-// Receives the progress of a download (bytes so far, bytes in all).
-class DownloadProgress {
- public:
-  virtual ~DownloadProgress() = default;
-  virtual void OnProgress(uint32_t done, uint32_t total) = 0;
-};
+using platform::DownloadProgress;
 
 class UpdaterBase {
  public:
   virtual ~UpdaterBase() = default;
   virtual CheckResult CheckForUpdate() = 0;
-  virtual CheckResult StartWorker(DownloadProgress* progress) = 0;
+  // The hand-off; progress and window may be null. Does not return once the
+  // worker has started (the process ends with its exit code).
+  virtual CheckResult StartWorker(DownloadProgress* progress, HandOffWindow* window) = 0;
 
   // Set by start-up right after construction; not owned.
   const CmdLineInfo* mCommandLine = nullptr;
@@ -38,14 +38,17 @@ class QuickCheck : public UpdaterBase {
   explicit QuickCheck(const platform::Platform& platform) : platform_(platform) {}
 
   CheckResult CheckForUpdate() override;
-  // Until the hand-off exists the worker can never be had.
-  CheckResult StartWorker(DownloadProgress* progress) override;
+  CheckResult StartWorker(DownloadProgress* progress, HandOffWindow* window) override;
 
   // The interval rule: 1 when a check is due, 0 when not.
   int32_t ResetLastUpdateCheck();
 
   std::wstring WorkerUrl;
   std::wstring AdViewerUrl;
+  // The publishers whose workers may be started: those pinned in the build.
+  WorkerTrust mWorkerTrust = BuiltInWorkerTrust();
+  // How the process ends once the worker has run; empty: at once.
+  EndProcess mEndProcess;
 
  private:
   int32_t Check();

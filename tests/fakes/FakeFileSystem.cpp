@@ -1,5 +1,7 @@
 #include "fakes/FakeFileSystem.h"
 
+#include <functional>
+
 #include <cwctype>
 
 #include "platform/WinTypes.h"
@@ -101,6 +103,42 @@ void FakeFileSystem::LockFile(const std::wstring& path) {
   locked_.insert(Key(path));
 }
 
+void FakeFileSystem::UnlockFile(const std::wstring& path) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  locked_.erase(Key(path));
+}
+
+namespace {
+// Marks the file held while it lives: deleting and replacing it fail meanwhile.
+class FakeFileHold : public platform::FileHold {
+ public:
+  FakeFileHold(std::function<void()> release) : release_(std::move(release)) {}
+  ~FakeFileHold() override { release_(); }
+
+ private:
+  std::function<void()> release_;
+};
+}  // namespace
+
+std::unique_ptr<platform::FileHold> FakeFileSystem::HoldUnchanged(const std::wstring& path) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const std::wstring key = Key(path);
+  if (!files_.count(key) || locked_.count(key)) {
+    machine_.SetLastError(files_.count(key) ? win::kErrorAccessDenied : win::kErrorFileNotFound);
+    return nullptr;
+  }
+  held_.insert(key);
+  return std::make_unique<FakeFileHold>([this, key] {
+    std::lock_guard<std::mutex> release(mutex_);
+    held_.erase(held_.find(key));
+  });
+}
+
+bool FakeFileSystem::IsHeld(const std::wstring& path) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return held_.count(Key(path)) != 0;
+}
+
 std::wstring FakeFileSystem::TempPath() {
   if (temp_.empty()) machine_.SetLastError(win::kErrorPathNotFound);
   return temp_;
@@ -167,7 +205,7 @@ uint32_t FakeFileSystem::DeleteFile(const std::wstring& path) {
   std::lock_guard<std::mutex> guard(mutex_);
   const std::wstring key = Key(path);
   uint32_t error = win::kErrorFileNotFound;
-  if (locked_.count(key)) {
+  if (locked_.count(key) || held_.count(key)) {
     error = win::kErrorAccessDenied;
   } else if (files_.erase(key)) {
     error = win::kErrorSuccess;
@@ -184,7 +222,8 @@ uint32_t FakeFileSystem::MoveReplacing(const std::wstring& from, const std::wstr
   auto found = files_.find(source);
   if (found == files_.end()) {
     error = win::kErrorFileNotFound;
-  } else if (locked_.count(target) || locked_.count(source) || directories_.count(target)) {
+  } else if (locked_.count(target) || locked_.count(source) || held_.count(target) || held_.count(source) ||
+             directories_.count(target)) {
     error = win::kErrorAccessDenied;
   } else if (!directories_.count(Parent(target))) {
     error = win::kErrorPathNotFound;

@@ -32,6 +32,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::optional<platform::LocalDate> LastAccessLocalDate(const std::wstring& path) override;
   std::optional<std::string> ReadFileBytes(const std::wstring& path, size_t maxBytes) override;
   uint32_t DeleteFile(const std::wstring& path) override;
+  std::unique_ptr<platform::FileHold> HoldUnchanged(const std::wstring& path) override;
   uint32_t MoveReplacing(const std::wstring& from, const std::wstring& to) override;
   std::unique_ptr<platform::AppendFile> OpenForAppend(const std::wstring& path, bool writeThrough) override;
 
@@ -46,6 +47,9 @@ class FakeFileSystem : public platform::FileSystem {
   // OpenForAppend of this path fails; so do deleting it and moving onto it
   // (a running program's file).
   void LockFile(const std::wstring& path);
+  void UnlockFile(const std::wstring& path);
+  // Whether a HoldUnchanged of the path is in force.
+  bool IsHeld(const std::wstring& path) const;
 
   bool DirectoryExists(const std::wstring& path) const;
   bool FileExistsHere(const std::wstring& path) const;
@@ -71,6 +75,7 @@ class FakeFileSystem : public platform::FileSystem {
   std::map<std::wstring, platform::LocalDate> accessDates_;
   std::map<std::wstring, uint32_t> createFailures_;
   std::set<std::wstring> locked_;
+  std::multiset<std::wstring> held_;
   std::vector<std::wstring> createCalls_;
   int flushes_ = 0;
 };

@@ -56,7 +56,7 @@ class ScriptedCheck : public UpdaterBase {
     ++*calls_;
     return checkResult;
   }
-  CheckResult StartWorker(DownloadProgress*) override {
+  CheckResult StartWorker(DownloadProgress*, HandOffWindow*) override {
     ++*calls_;
     return workerResult;
   }

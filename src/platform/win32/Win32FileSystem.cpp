@@ -157,6 +157,22 @@ uint32_t Win32FileSystem::DeleteFile(const std::wstring& path) {
   return ::DeleteFileW(path.c_str()) ? ERROR_SUCCESS : ::GetLastError();
 }
 
+namespace {
+class Win32FileHold : public platform::FileHold {
+ public:
+  explicit Win32FileHold(UniqueFileHandle file) : file_(std::move(file)) {}
+
+ private:
+  UniqueFileHandle file_;
+};
+}  // namespace
+
+std::unique_ptr<platform::FileHold> Win32FileSystem::HoldUnchanged(const std::wstring& path) {
+  UniqueFileHandle file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (!file) return nullptr;
+  return std::make_unique<Win32FileHold>(std::move(file));
+}
+
 uint32_t Win32FileSystem::MoveReplacing(const std::wstring& from, const std::wstring& to) {
   return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? ERROR_SUCCESS

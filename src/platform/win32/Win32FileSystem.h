@@ -21,6 +21,7 @@ class Win32FileSystem : public platform::FileSystem {
   std::optional<platform::LocalDate> LastAccessLocalDate(const std::wstring& path) override;
   std::optional<std::string> ReadFileBytes(const std::wstring& path, size_t maxBytes) override;
   uint32_t DeleteFile(const std::wstring& path) override;
+  std::unique_ptr<platform::FileHold> HoldUnchanged(const std::wstring& path) override;
   uint32_t MoveReplacing(const std::wstring& from, const std::wstring& to) override;
   std::unique_ptr<platform::AppendFile> OpenForAppend(const std::wstring& path, bool writeThrough) override;
 };

@@ -1,0 +1,196 @@
+#!/usr/bin/env bash
+# The hand-off of the real program under Wine: the worker downloaded from
+# solvane-server (or left from an earlier run), checked against the pinned
+# test publisher, started with the product's description, and the client
+# ending with the worker's exit code. The worker is tools/zvworker.cpp, signed
+# during the build: it writes the command line it received, and the
+# arguments Windows' splitter makes of it, to $ZV_WORKER_REPORT and exits with
+# $ZV_WORKER_EXIT.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/service.sh"
+
+workers="$(dirname "$ZV_EXE")/workers"
+for kind in signed other tampered unsigned; do
+  if [ ! -f "$workers/$kind/ZVSolvaneWorker.exe" ]; then
+    echo "FAIL the build made no $kind worker at $workers/$kind"
+    exit 1
+  fi
+done
+
+# The service's files: a folder per kind of worker, and an ad viewer.
+files="$service_dir/files"
+for kind in signed other tampered unsigned; do
+  mkdir -p "$files/$kind"
+  cp "$workers/$kind/ZVSolvaneWorker.exe" "$files/$kind/"
+done
+mkdir -p "$files/adviewer"
+printf 'ad viewer of the hand-off test\n' >"$files/adviewer/ZVAdViewer.exe"
+
+catalogue="$service_dir/catalogue.xml"
+cp "$e2e_root/tests/e2e/catalogue-handoff.xml" "$catalogue"
+start_service main --catalogue "$catalogue" --files "$files"
+# The HTTPS base is known only now: the catalogue is read again on SIGHUP.
+sed -i "s|@HTTPS@|https://127.0.0.1:$main_https/Solvane/|" "$catalogue"
+kill -HUP "${service_pids[-1]}"
+sleep 0.5
+
+client_key='HKCU\Software\Zarvo\Zarvo Solvane'
+reg_add "$client_key" DebugUrl_v2 REG_SZ "http://127.0.0.1:$main_http/Solvane/"
+products=("Hand Tool" "Quick Tool" "Reuse Tool" "Missing Tool" "No Worker Tool" "Other Key Tool" "Tampered Tool"
+  "Fallback Tool" "Bad Url Tool" "Unresolved Tool" "Hostile Tool")
+temp="$(wine_temp_dir)"
+work_root="$temp/ZV Software/ZV Solvane"
+cleanup_handoff() {
+  wine_out reg delete "$client_key" /v DebugUrl_v2 /f /reg:64 >/dev/null
+  for product in "${products[@]}"; do
+    reg_delete_key "$client_key\\$product"
+    rm -rf "$work_root/$product "*
+  done
+  stop_services
+}
+trap cleanup_handoff EXIT
+for product in "${products[@]}"; do rm -rf "$work_root/$product "*; done
+
+report="$service_dir/worker-report.txt"
+export ZV_WORKER_REPORT
+ZV_WORKER_REPORT="$(wine_out winepath -w "$report" | tail -n1)"
+logs="$(log_dir)"
+
+# solvane PRODUCT VERSION ARGS...: one run; sets code and log (the run's log file).
+solvane() {
+  local product="$1" version="$2"
+  shift 2
+  rm -f "$report" "$logs"/*_"$product".log
+  code="$(run_solvane -ProgramName "$product" -ProgramVersion "$version" "$@")"
+  log="$(ls -t "$logs"/*_"$product".log 2>/dev/null | head -n1)"
+  [ -n "$log" ] || log=/dev/null
+}
+logged() { grep -qF -- "$1" "$log"; }
+# The arguments the worker received, one per line (argv[1] on).
+worker_args() { sed -n 's/^argv\[\([1-9][0-9]*\)\]=//p' "$report"; }
+worker_started() { [ -f "$report" ]; }
+not() { ! "$@"; }
+
+# 1. A silent update whose result goes to the registry, worker offered.
+ZV_WORKER_EXIT=42 solvane "Hand Tool" 2.1.0 -UpdateSilent -WriteCheckResultToReg -Keep1 Keep2 -DisplayName 'Hand Tool Deluxe' \
+  -InstallDate 20240131 -InstalledLocation 'C:\Tools\Hand\\' -FileList 'a.dll;b.dll' -Language 1031 -AffiliateId aff7 \
+  -WindowCaption 'Hand Suite'
+check "registry-result run: the client ends with the worker's exit code 42 (got $code)" test "$code" = 42
+check "registry-result run: \"exitCodeApplication 42\" logged" logged "exitCodeApplication 42"
+check "registry-result run: the worker was started" worker_started
+expected_args="$(printf '%s\n' WriteCheckResultToReg UpdateSilent Keep1 Keep2 \
+  -ProgramName "Hand Tool" -DisplayName "Hand Tool Deluxe" -ProgramVersion 2.1.0 -InstallDate 20240131 \
+  -InstalledLocation 'C:\Tools\Hand\' -FileList 'a.dll;b.dll;' -Language 1031 -AffiliateId aff7)"
+got_args="$(worker_args)"
+check "registry-result run: the worker receives the pass-through words and the pieces in order" \
+  test "$(head -n "$(wc -l <<<"$expected_args")" <<<"$got_args")" = "$expected_args"
+window_rec="$(awk 'prev == "-WindowRec" { print; exit } { prev = $0 }' <<<"$got_args")"
+check "registry-result run: -WindowRec is two integers (got \"$window_rec\")" \
+  bash -c '[[ "$1" =~ ^-?[0-9]+\ -?[0-9]+$ ]]' _ "$window_rec"
+check "registry-result run: -WindowCaption last" test "$(tail -n 2 <<<"$got_args" | tr '\n' '|')" = "-WindowCaption|Hand Suite|"
+check "registry-result run: the worker file is in the product's work folder" test -f "$work_root/Hand Tool 2/ZVSolvaneWorker.exe"
+check "registry-result run: the ad viewer is there too" test -f "$work_root/Hand Tool 2/ZVAdViewer.exe"
+check "registry-result run: no temporary download left" bash -c '! ls "$1"/*.part 2>/dev/null | grep -q .' _ "$work_root/Hand Tool 2"
+
+# 2. The worker reports another running instance (-1) in a registry-result run.
+ZV_WORKER_EXIT=-1 solvane "Hand Tool" 2.1.0 -UpdateSilent -WriteCheckResultToReg -Language 1031 -WindowCaption 'Hand Suite'
+check "other instance: the client ends with -1 (got $code)" test "$code" = -1
+check "other instance: UpdateResult 0" test "$(reg_value "$client_key\\Hand Tool\\2.1.0" UpdateResult)" = 0x0
+text="$(reg_value "$client_key\\Hand Tool\\2.1.0" UpdateResultString)"
+check "other instance: the German text names the caller's caption (got \"$text\")" \
+  test "$text" = "Es läuft bereits eine Instance des Hand Suite."
+ZV_WORKER_EXIT=-1 solvane "Hand Tool" 2.1.0 -UpdateSilent -Language 1033
+check "no registry result asked: -1 is handed on all the same (got $code)" test "$code" = -1
+
+# 3. Without a wait flag the worker is started and the client ends with 0 at once.
+ZV_WORKER_EXIT=42 ZV_WORKER_SLEEP_MS=4000 solvane "Hand Tool" 2.1.0 -UpdateSilent
+check "no wait flag: the client ends with 0 (got $code)" test "$code" = 0
+check "no wait flag: \"exitCodeApplication 0\" logged" logged "exitCodeApplication 0"
+sleep 0.5
+check "no wait flag: the worker was started" worker_started
+
+# 3b. A worker file locked by the running worker: 12 (no download), then 19 → 1.
+if ls "$work_root/Hand Tool 2/ZVSolvaneWorker.exe" >/dev/null 2>&1 && pgrep -f ZVSolvaneWorker.exe >/dev/null; then
+  solvane "Hand Tool" 2.1.0 -UpdateSilent
+  if logged "Can´t delete"; then
+    check "locked worker: \"Can´t delete\" logged and the run ends with 1 (got $code)" test "$code" = 1
+    check "locked worker: no download attempted" not logged "Downloading from: '$(printf 'http://127.0.0.1:%s/Solvane/signed' "$main_http")"
+  else
+    echo "note: this Wine lets a running program's file be replaced; the locked-worker row is covered by the unit tests"
+  fi
+fi
+sleep 4
+
+# 4. A stub run passes IsStubExe twice: as a word and as a piece.
+solvane "Hand Tool" 2.1.0 -IsStubExe -UpdateSilent
+got_args="$(worker_args)"
+check "stub run: IsStubExe as a pass-through word" grep -qx IsStubExe <<<"$got_args"
+check "stub run: and as -IsStubExe" grep -qx -- -IsStubExe <<<"$got_args"
+
+# 5. No worker offered and none left: result 7.
+solvane "No Worker Tool" 1.0.0 -UpdateSilent
+check "no worker: exit 1 (got $code)" test "$code" = 1
+check "no worker: \"No Solvaner available.\"" logged "No Solvaner available."
+check "no worker: state 18" logged "SERVER_ERROR_OCCURRED"
+
+# 6. A new worker that cannot be downloaded: state 2, then 19 (exit 1).
+solvane "Missing Tool" 1.0.0 -UpdateSilent
+check "worker not downloadable: exit 1 (got $code)" test "$code" = 1
+check "worker not downloadable: \"Can´t download\" logged" logged "Can´t download"
+check "worker not downloadable: state 19" logged "PLEASE_CONTACT_SUPPORT"
+check "worker not downloadable: nothing under the worker's name" test ! -e "$work_root/Missing Tool 1/ZVSolvaneWorker.exe"
+
+# 7. An update found by a quick check whose worker cannot be downloaded: 6, then 8 (exit 9).
+solvane "Quick Tool" 2.1.0 -QuickCheck -UpdateSilent
+check "quick-check update, worker not downloadable: exit 9 (got $code)" test "$code" = 9
+check "quick-check update: state 8" logged "UPDATE_FAILED"
+
+# 8. A worker from an earlier run is reused (result 6).
+solvane "Reuse Tool" 1.0.0 -UpdateSilent -WriteCheckResultToReg
+check "first run downloads the worker (exit 0, got $code)" test "$code" = 0
+solvane "Reuse Tool" 1.5.0 -UpdateSilent -WriteCheckResultToReg
+check "second run reuses it: \"Use old SolvaneWorker.\"" logged "Use old SolvaneWorker."
+check "second run reuses it: the worker was started" worker_started
+check "second run reuses it: no download" not logged "Downloading from"
+
+# 9. Security: none of these workers is ever started.
+refused() {  # refused DESCRIPTION PRODUCT VERSION
+  local what="$1"
+  solvane "$2" "$3" -UpdateSilent -WriteCheckResultToReg
+  check "$what: not started" not worker_started
+  check "$what: refused with a reason in the log" logged "refused"
+  check "$what: the run fails (exit 1, got $code)" test "$code" = 1
+  check "$what: nothing left under the worker's name" test ! -e "$work_root/$2 ${3%%.*}/ZVSolvaneWorker.exe"
+}
+refused "another publisher's worker" "Other Key Tool" 1.0.0
+refused "a signed worker with one byte changed" "Tampered Tool" 1.0.0
+refused "an untrusted HTTPS certificate whose plain-HTTP fallback serves an unsigned worker" "Fallback Tool" 1.0.0
+check "the fallback was taken" logged "Try to connect without SSL"
+cp "$workers/unsigned/ZVSolvaneWorker.exe" "$work_root/Reuse Tool 1/ZVSolvaneWorker.exe"
+solvane "Reuse Tool" 1.5.0 -UpdateSilent -WriteCheckResultToReg
+check "a reused worker replaced by an unsigned one: not started" not worker_started
+check "a reused worker replaced by an unsigned one: refused" logged "refused"
+check "a reused worker replaced by an unsigned one: deleted" test ! -e "$work_root/Reuse Tool 1/ZVSolvaneWorker.exe"
+
+# 10. Bad worker URLs: refused or failed, nothing started.
+solvane "Bad Url Tool" 1.0.0 -UpdateSilent
+check "a file:// worker URL: exit 1 (got $code), nothing started" bash -c '[ "$1" = 1 ] && [ ! -f "$2" ]' _ "$code" "$report"
+solvane "Unresolved Tool" 1.0.0 -UpdateSilent
+check "a host that does not resolve: exit 1 (got $code)" test "$code" = 1
+check "a host that does not resolve: the failure logged" logged "failed with Code"
+
+# 11. A hostile record end to end: every value arrives as the client holds it.
+hostile_display='Tool" -InstalledLocation "C:\x'
+hostile_caption='Cap \"tab	x\\'
+solvane "Hand Tool" 2.1.0 -UpdateSilent -WriteCheckResultToReg -DisplayName "$hostile_display" \
+  -InstalledLocation 'C:\Program Files\Hand "Q"\' -FileList 'x y.dll;z\".dll' -WindowCaption "$hostile_caption"
+got_args="$(worker_args)"
+value_after() { awk -v o="$1" 'prev == o { print; exit } { prev = $0 }' <<<"$got_args"; }
+check "hostile: DisplayName intact (got \"$(value_after -DisplayName)\")" test "$(value_after -DisplayName)" = "$hostile_display"
+check "hostile: one -InstalledLocation only" test "$(grep -cx -- -InstalledLocation <<<"$got_args")" = 1
+check "hostile: InstalledLocation intact (got \"$(value_after -InstalledLocation)\")" \
+  test "$(value_after -InstalledLocation)" = 'C:\Program Files\Hand "Q"\'
+check "hostile: FileList intact (got \"$(value_after -FileList)\")" test "$(value_after -FileList)" = 'x y.dll;z\".dll;'
+check "hostile: WindowCaption intact (got \"$(value_after -WindowCaption)\")" test "$(value_after -WindowCaption)" = "$hostile_caption"
+
+finish
