@@ -10,7 +10,7 @@ x11_tools="$(cd "$(dirname "$1")" && pwd)"
 source "$here/../../tools/x11-wine.sh"
 trap x11_stop EXIT
 if ! x11_start; then
-  echo "FAIL no virtual screen or Wine prefix for the interactive run"
+  echo "FAIL no copy of the Wine prefix on a virtual screen (x11_start says why above)"
   exit 1
 fi
 # From here on every Wine call of lib.sh goes to the copy on that screen.
