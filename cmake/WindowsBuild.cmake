@@ -12,6 +12,7 @@ add_library(zv_core STATIC ${CORE_SOURCES})
 target_include_directories(zv_core PUBLIC src)
 target_include_directories(zv_core SYSTEM PUBLIC ${ZV_MINGW_DEPS}/include)
 target_link_libraries(zv_core PUBLIC ${ZV_MINGW_DEPS}/lib/libtinyxml.a)
+include(${CMAKE_SOURCE_DIR}/cmake/PublisherKeys.cmake)  # pinned publisher keys for zv_core
 
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp)
 add_library(zv_win32 STATIC ${WIN32_SOURCES})
@@ -28,6 +29,7 @@ add_executable(zvlaunch tools/zvlaunch.cpp)
 target_link_options(zvlaunch PRIVATE -municode)
 add_executable(zvdialog tools/zvdialog.cpp)
 target_link_options(zvdialog PRIVATE -municode)
+include(${CMAKE_SOURCE_DIR}/cmake/SampleWorker.cmake)  # zvworker.exe and its signed fixtures
 include(${CMAKE_SOURCE_DIR}/bench/win32/minimal_post.cmake)  # zv_minimal_post.exe, the silent-run benchmark's baseline
 
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)

@@ -15,7 +15,7 @@ struct SignatureReport {
   // The file carries an Authenticode signature that could be read.
   bool signaturePresent = false;
   // The digest in the signature matches the file's contents and the signer's
-  // signature over it is valid.
+  // signature over it is valid. False whenever either could not be verified.
   bool digestMatches = false;
   // The signer certificate's SubjectPublicKeyInfo (DER); empty when there is
   // no readable signer.
@@ -39,7 +39,8 @@ class Signatures {
   virtual ~Signatures() = default;
   // Reads the signature of the file (never runs it).
   virtual SignatureReport Inspect(const std::wstring& path) = 0;
-  // SHA-256 of the bytes.
+  // SHA-256 of the bytes; all zero when the system cannot hash (which matches
+  // no real key's hash, so a pin check refuses).
   virtual Sha256Digest Sha256(const std::vector<uint8_t>& bytes) = 0;
 };
 

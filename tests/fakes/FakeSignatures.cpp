@@ -1,6 +1,9 @@
 #include "fakes/FakeSignatures.h"
 
+#include <openssl/evp.h>
+
 #include <cwctype>
+#include <stdexcept>
 
 namespace zv::fakes {
 namespace {
@@ -19,7 +22,16 @@ platform::SignatureReport FakeSignatures::Inspect(const std::wstring& path) {
   return none;
 }
 
-platform::Sha256Digest FakeSignatures::Sha256(const std::vector<uint8_t>&) { return {}; }
+// A real SHA-256 (libcrypto), so tests can pin the keys they put in reports.
+platform::Sha256Digest FakeSignatures::Sha256(const std::vector<uint8_t>& bytes) {
+  platform::Sha256Digest digest{};
+  unsigned int length = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
+      length != digest.size()) {
+    throw std::runtime_error("FakeSignatures: SHA-256 failed");
+  }
+  return digest;
+}
 
 void FakeSignatures::SetReport(const std::wstring& path, platform::SignatureReport report) {
   std::lock_guard<std::mutex> lock(mutex_);

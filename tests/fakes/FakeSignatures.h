@@ -1,6 +1,6 @@
 #pragma once
 // Signature reports under test control, per file path (case-insensitive);
-// a file without a report has no signature.
+// a file without a report has no signature. Sha256 is a real SHA-256.
 #include <map>
 #include <mutex>
 #include <string>
