@@ -262,13 +262,25 @@ TEST_F(DialogButtons, TheUpgradeChoiceEnablesContinueAndEachChoiceReportsItself)
     EXPECT_EQ(dialog->mDialogState, row.next);
     if (row.ignoredUpgrade) EXPECT_EQ(SettingsStore(fake.registry).ReadIgnoredUpgrade(program), *row.ignoredUpgrade);
     if (row.radio == kIdInstallNowRadio) {
-      // The restart is not available: the window shows the error display and report 8 goes out.
-      EXPECT_EQ(reports.Statuses(), std::vector<int32_t>{8});
-      EXPECT_EQ(Dialog::mVisible.load(), 1);
-      EXPECT_EQ(fake.machine.Events(), std::set<std::wstring>{L"Photo Tool is visible"});
-      EXPECT_FALSE(host.EndCode().has_value());
+      // The client restarted itself as the upgrade's stub: this run ends with 0.
+      ASSERT_EQ(fake.processes.Calls().size(), 1u);
+      EXPECT_NE(fake.processes.Calls()[0].commandLine.find(L"-IsStubExe "), std::wstring::npos);
+      EXPECT_EQ(host.EndCode(), 0);
     }
   }
+}
+
+TEST_F(DialogButtons, AStubRestartThatFailsShowsTheErrorDisplay) {
+  Enter(kCheckSilent, MAJOR_UPGRADE_OFFER, kResultUpdateAndUpgrade);
+  fake.processes.SetStartError(2);
+  dialog->OnCommand(kIdInstallNowRadio);
+  dialog->OnCommand(kIdContinueButton);
+  EXPECT_EQ(dialog->mDialogState, PLEASE_CONTACT_SUPPORT);
+  EXPECT_EQ(reports.Statuses(), std::vector<int32_t>{8});
+  // The user asked for the upgrade: the failure shows even in a run that started hidden.
+  EXPECT_EQ(Dialog::mVisible.load(), 1);
+  EXPECT_EQ(fake.machine.Events(), std::set<std::wstring>{L"Photo Tool is visible"});
+  EXPECT_FALSE(host.EndCode().has_value());
 }
 
 TEST_F(DialogButtons, ANeverAgainChoiceIsHonouredByTheNextRun) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <stdexcept>
 // A dialog over the fake platform and a fake host, with a scripted check and
 // recorded reports. Program: "Photo Tool" 6.2.1, English; the server offers
 // update 6.3.0 and major upgrade 7.
@@ -54,12 +55,25 @@ class ScriptedCheck : public UpdaterBase {
   }
   CheckResult CheckForUpdate() override {
     ++*calls_;
+    return CheckForUpdateOrThrow();
+  }
+  CheckResult CheckForUpdateOrThrow() {
+    if (throwInCheck) throw std::runtime_error("check broke");
     return checkResult;
   }
-  CheckResult StartWorker(DownloadProgress*, HandOffWindow*) override {
+  CheckResult StartWorker(DownloadProgress* progress, HandOffWindow* window) override {
     ++*calls_;
+    if (throwInWorker) throw std::runtime_error("hand-off broke");
+    if (progress != nullptr) progress->OnProgress(workerProgress.first, workerProgress.second);
+    if (hideWindow && window != nullptr) window->Hide();
+    if (window != nullptr) sawWindow = true;
     return workerResult;
   }
+  bool throwInCheck = false;
+  bool throwInWorker = false;
+  bool hideWindow = false;
+  bool sawWindow = false;
+  std::pair<uint32_t, uint32_t> workerProgress{0, 0};  // done, total: reported when total is set
   CheckResult checkResult{kResultProductCurrent, 0};
   CheckResult workerResult{kResultWorkerFailed, 0};
 

@@ -103,6 +103,50 @@ TEST_F(DialogThreads, DownloadProgressReachesTheModelAtTheNextTick) {
   Dialog::ReportDownloadProgress(10, 5);  // nobody to tell
 }
 
+TEST_F(DialogThreads, TheHandOffGetsTheDownloadProgressAndTheWindow) {
+  RunCheck(kInteractive, kResultUpdateAvailable);
+  check->workerProgress = {512, 2048};
+  dialog->OnCommand(kIdUpdateNowButton);
+  host.RunPendingThreads();
+  EXPECT_TRUE(check->sawWindow);
+  dialog->OnTimer(kPollTimerId);
+  // The hand-off returned 14 (its progress was applied on the same tick).
+  EXPECT_EQ(dialog->mDialogState, UPDATE_FAILED);
+  EXPECT_EQ(Control(kIdProgressBar).progress, 25);
+}
+
+TEST_F(DialogThreads, AHandOffThatHidesTheWindowForbidsShowingItAgain) {
+  RunCheck(kInteractive, kResultUpdateAvailable);
+  ASSERT_EQ(Dialog::mVisible.load(), 1);
+  check->hideWindow = true;
+  dialog->OnCommand(kIdUpdateNowButton);
+  host.RunPendingThreads();
+  EXPECT_EQ(Dialog::mVisible.load(), 0);
+  EXPECT_EQ(host.handOffWindow->hides, 1);
+}
+
+// A thread that ends without a result (it threw) is a failure of its kind,
+// never the "up to date" of the initial result.
+TEST_F(DialogThreads, AThreadThatLeavesNoResultCountsAsFailed) {
+  Make(kUpdateSilent | kQuick);
+  check->throwInCheck = true;
+  dialog->OnInitDialog();
+  FinishThread();
+  EXPECT_EQ(dialog->mUpdateResult, kResultServerNotUsable);
+  EXPECT_EQ(dialog->mDialogState, SERVER_MAINTENANCE);
+  EXPECT_EQ(host.EndCode(), 1);
+
+  check->throwInCheck = false;
+  RunCheck(kUpdateSilent | kQuick, kResultUpdateAvailable);
+  check->throwInWorker = true;
+  check->workerResult = {0, 0};
+  ASSERT_EQ(dialog->mDialogState, UPDATE_IN_PROGRESS);
+  FinishThread();
+  EXPECT_EQ(dialog->mUpdateResult, kResultWorkerFailed);
+  EXPECT_EQ(dialog->mDialogState, UPDATE_FAILED);
+  EXPECT_EQ(host.EndCode(), 9);
+}
+
 class DialogReportsToService : public DialogFixture {};
 
 TEST_F(DialogReportsToService, TheReportsOfARunReachTheService) {
