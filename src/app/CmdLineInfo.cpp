@@ -52,6 +52,7 @@ void CmdLineInfo::ParseParam(const std::wstring& param, bool, bool) {
   }
 
   mPassThroughFlags += param + L" ";
+  mPassThroughWords.push_back(param);
   if (SetSwitch(param)) return;
 
   if (number == 0) TakeLegacyFolder(param);

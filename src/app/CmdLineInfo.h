@@ -59,6 +59,9 @@ class CmdLineInfo {
   PendingOption mPendingOption = PendingOption::None;
   ProgramInfo mProgramInfo;
   std::wstring mPassThroughFlags;
+  // The same words one by one: a word with a blank in it cannot be told
+  // apart in mPassThroughFlags, and the worker must get it as one word.
+  std::vector<std::wstring> mPassThroughWords;
 
  private:
   void StoreValue(PendingOption option, const std::wstring& value);

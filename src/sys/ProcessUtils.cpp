@@ -4,6 +4,7 @@
 
 #include "log/LogApi.h"
 #include "platform/WinTypes.h"
+#include "sys/CommandLineQuoting.h"
 #include "sys/ErrorText.h"
 #include "sys/TextEdit.h"
 
@@ -36,7 +37,12 @@ uint32_t StartProcess(const platform::Platform& platform, const std::wstring& pa
     if (!process) return ReportStartFailure(platform, path);
     LogInfo(L"ShellExecuteEx successful");
   } else {
-    const std::wstring commandLine = path.empty() ? parameters : L"\"" + path + L"\" " + parameters;
+    std::wstring commandLine;
+    if (!path.empty()) {
+      AppendQuotedArgument(commandLine, path);
+      commandLine += L' ';
+    }
+    commandLine += parameters;
     LogInfo(L"Try start application %s per CreateProcess with commandline: %s", path, commandLine);
     process = platform.processes.Start(path, commandLine);
     if (!process) return ReportStartFailure(platform, path);
