@@ -5,7 +5,8 @@
 //       Waits until a visible top-level window titled exactly <title> shows
 //       the control enabled, then prints the window's controls, one line
 //       each, tab-separated: id, "shown" or "hidden", "enabled" or
-//       "disabled", text (a line break in it written as \n).
+//       "disabled", text (a line break in it written as \n; for a progress
+//       bar "position N").
 //   zvdialog.exe click <title> <control id>
 //       Clicks the control (BM_CLICK, posted: the click may open a modal
 //       message box, which must not block this program).
@@ -16,6 +17,7 @@
 // Output is UTF-8. Exit code: 0 done, 1 usage error, 3 window or control not
 // found in time.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -82,9 +84,19 @@ std::wstring OneLine(const std::wstring& text) {
   return line;
 }
 
+// A progress bar has no text: its position stands in for it ("position 42").
+std::wstring ShownText(HWND control) {
+  wchar_t className[64] = {};
+  GetClassNameW(control, className, 64);
+  if (_wcsicmp(className, L"msctls_progress32") == 0) {
+    return L"position " + std::to_wstring(SendMessageW(control, PBM_GETPOS, 0, 0));
+  }
+  return TextOf(control);
+}
+
 BOOL CALLBACK PrintControl(HWND control, LPARAM) {
   std::printf("%d\t%s\t%s\t%s\n", GetDlgCtrlID(control), IsWindowVisible(control) ? "shown" : "hidden",
-              IsWindowEnabled(control) ? "enabled" : "disabled", Utf8(OneLine(TextOf(control))).c_str());
+              IsWindowEnabled(control) ? "enabled" : "disabled", Utf8(OneLine(ShownText(control))).c_str());
   return TRUE;
 }
 

@@ -3,36 +3,13 @@
 # solvane-server (or left from an earlier run), checked against the pinned
 # test publisher, started with the product's description, and the client
 # ending with the worker's exit code. The worker is tools/zvworker.cpp, signed
-# during the build: it writes the command line it received, and the
-# arguments Windows' splitter makes of it, to $ZV_WORKER_REPORT and exits with
-# $ZV_WORKER_EXIT.
+# during the build (workers.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/service.sh"
 
-workers="$(dirname "$ZV_EXE")/workers"
-for kind in signed other tampered unsigned; do
-  if [ ! -f "$workers/$kind/ZVSolvaneWorker.exe" ]; then
-    echo "FAIL the build made no $kind worker at $workers/$kind"
-    exit 1
-  fi
-done
-
-# The service's files: a folder per kind of worker, and an ad viewer.
-files="$service_dir/files"
-for kind in signed other tampered unsigned; do
-  mkdir -p "$files/$kind"
-  cp "$workers/$kind/ZVSolvaneWorker.exe" "$files/$kind/"
-done
-mkdir -p "$files/adviewer"
-printf 'ad viewer of the hand-off test\n' >"$files/adviewer/ZVAdViewer.exe"
-
-catalogue="$service_dir/catalogue.xml"
-cp "$e2e_root/tests/e2e/catalogue-handoff.xml" "$catalogue"
-start_service main --catalogue "$catalogue" --files "$files"
-# The HTTPS base is known only now: the catalogue is read again on SIGHUP.
-sed -i "s|@HTTPS@|https://127.0.0.1:$main_https/Solvane/|" "$catalogue"
-kill -HUP "${service_pids[-1]}"
-sleep 0.5
+source "$(dirname "${BASH_SOURCE[0]}")/workers.sh"
+start_service main --catalogue "$worker_catalogue" --files "$worker_files"
+use_https_base
 
 client_key='HKCU\Software\Zarvo\Zarvo Solvane'
 reg_add "$client_key" DebugUrl_v2 REG_SZ "http://127.0.0.1:$main_http/Solvane/"
@@ -51,9 +28,6 @@ cleanup_handoff() {
 trap cleanup_handoff EXIT
 for product in "${products[@]}"; do rm -rf "$work_root/$product "*; done
 
-report="$service_dir/worker-report.txt"
-export ZV_WORKER_REPORT
-ZV_WORKER_REPORT="$(wine_out winepath -w "$report" | tail -n1)"
 logs="$(log_dir)"
 
 # solvane PRODUCT VERSION ARGS...: one run; sets code and log (the run's log file).
@@ -66,9 +40,6 @@ solvane() {
   [ -n "$log" ] || log=/dev/null
 }
 logged() { grep -qF -- "$1" "$log"; }
-# The arguments the worker received, one per line (argv[1] on).
-worker_args() { sed -n 's/^argv\[\([1-9][0-9]*\)\]=//p' "$report"; }
-worker_started() { [ -f "$report" ]; }
 not() { ! "$@"; }
 
 # 1. A silent update whose result goes to the registry, worker offered.
