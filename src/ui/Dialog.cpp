@@ -112,6 +112,7 @@ bool Dialog::OnInitDialog() {
       break;
     case ThreadStart::Failed:
       LogError(L"Can\u00B4t create update thread");
+      EndHiddenRunThatWaits();
       break;
     case ThreadStart::Skipped:
       break;
@@ -161,7 +162,10 @@ void Dialog::ShowTheWindow() {
   // A dialog that is about to end is not shown: the window would only flash
   // and announce a visibility the calling product would wait for in vain.
   if (endCode_.has_value()) return;
-  CreateNamedEvent(platform_, detail::FormatLogMessage(L"%s is visible", Program().DisplayNameLabel));
+  if (!visibleEventCreated_) {
+    visibleEventCreated_ = true;
+    CreateNamedEvent(platform_, detail::FormatLogMessage(L"%s is visible", Program().DisplayNameLabel));
+  }
   mVisible.store(1);
   if (host_ != nullptr) {
     host_->Render();
@@ -252,6 +256,7 @@ void Dialog::StartHandOff(const wchar_t* failureLine) {
       break;
     case ThreadStart::Failed:
       LogError(failureLine);
+      EndHiddenRunThatWaits();
       break;
     case ThreadStart::Skipped:
       break;

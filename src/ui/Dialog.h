@@ -142,6 +142,10 @@ class Dialog : public DialogEvents {
   void Register();
   bool Silent() const;
   bool EndsSilently() const;  // mUpdateCheckSilent or mUpdateSilent
+  // Nobody will answer: a silent update, or a window that is not shown.
+  bool Unattended() const;
+  // Ends a hidden run that waits for input (see DialogTimer.cpp).
+  void EndHiddenRunThatWaits();
   const wchar_t* Text(uint32_t id) const;
   std::wstring WithCaption(const std::wstring& text) const;
   ProgramInfo Program() const;
@@ -170,6 +174,7 @@ class Dialog : public DialogEvents {
   std::shared_ptr<UpdaterBase> check_;
   std::shared_ptr<ResultSlot> slot_;
   std::optional<int32_t> endCode_;
+  bool visibleEventCreated_ = false;  // the "%s is visible" event, once per run
   DialogModel model_;
   PendingProgress progress_;
 

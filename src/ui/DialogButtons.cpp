@@ -53,6 +53,8 @@ void Dialog::OnBtnClickedNowButton() {
         End(0);
         return;
       }
+      // With an end pending the hand-off would not start: nothing to report.
+      if (endCode_.has_value()) return;
       Report(-1);
       SetDialogState(UPDATE_IN_PROGRESS);
       StartHandOff(L"Dialog::OnBtnClickedNowButton: Can\u00B4t create thread");
@@ -125,7 +127,7 @@ void Dialog::OnBnClickedCloseButton() {
 }
 
 void Dialog::OnClose() {
-  const int32_t state = mDialogState;
+  int32_t state = mDialogState;
   const bool asks = state == kStateNone || state == CHECK_SERVER || state == PREPARE_UPDATE_CHECK ||
                     state == UPDATE_AVAILABLE || state == UPDATE_IN_PROGRESS;
   if (asks) {
@@ -135,6 +137,10 @@ void Dialog::OnClose() {
     if (host_ == nullptr) return;
     host_->Render();
     if (!host_->AskYesNo(caption, question)) return;
+    // The question's own message loop keeps the timer running: the dialog
+    // may have moved on, or even ended, while the user read it.
+    if (endCode_.has_value()) return;
+    state = mDialogState;
     if (state == UPDATE_IN_PROGRESS) {
       LogInfo(L"User end Update!");
       Report(2);

@@ -13,6 +13,40 @@ void Dialog::OnTimer(int32_t) {
   mThread.reset();
   TakeThreadResult();
   OnTimer();
+  EndHiddenRunThatWaits();
+}
+
+bool Dialog::Unattended() const { return options_.mUpdateSilent != 0 || mVisible.load() == 0; }
+
+void Dialog::EndHiddenRunThatWaits() {
+  // Nobody can click in a window that is not shown: a hidden run that has
+  // come to rest in a state waiting for input ends with what that state's
+  // close button would give.
+  if (mVisible.load() != 0 || endCode_.has_value() || mThread != nullptr) return;
+  int32_t code = 1;
+  switch (mDialogState) {
+    case MAJOR_UPGRADE_OFFER:
+      code = 4;
+      break;
+    case UPDATE_AVAILABLE:
+      code = 2;
+      break;
+    case NO_UPDATE_NECESSARY:
+      code = mUpdateResult == kResultOnlyMajorUpgrade ? 4 : 0;
+      break;
+    case UPDATE_SUCCEEDED:
+      code = 8;
+      break;
+    case UPDATE_FAILED:
+    case UPDATE_IN_PROGRESS:
+      code = 9;
+      break;
+    default:
+      code = 1;
+      break;
+  }
+  LogInfo(L"Hidden run ends in state %d with %d", mDialogState, code);
+  End(code);
 }
 
 void Dialog::OnTimer() {
@@ -80,13 +114,13 @@ void Dialog::OnTimer() {
           SetDialogState(PLEASE_CONTACT_SUPPORT);
           LogError(L"Dialog::OnTimer::CHECK_SERVER: Wrong mUpdateResult! (%d)", mUpdateResult);
           Report(3);
-          if (options_.mUpdateSilent != 0) End(1);
+          if (Unattended()) End(1);
           return;
       }
     case PREPARE_UPDATE_CHECK:
       SetDialogState(PLEASE_CONTACT_SUPPORT);
       LogInfo(L"Dialog::OnTimer: PLEASE_CONTACT_SUPPORT");
-      if (options_.mUpdateSilent != 0) End(1);
+      if (Unattended()) End(1);
       return;
     case MAJOR_UPGRADE_OFFER:
       if (mUpdateResult == kResultUpdateAndUpgrade) {
@@ -97,7 +131,7 @@ void Dialog::OnTimer() {
         SetDialogState(PLEASE_CONTACT_SUPPORT);
         LogError(L"Dialog::OnTimer::CHECK_SERVER: Wrong mUpdateResult! (%d)", mUpdateResult);
         Report(3);
-        if (options_.mUpdateSilent != 0) End(5);
+        if (Unattended()) End(5);
       }
       return;
     case UPDATE_IN_PROGRESS:
@@ -109,20 +143,20 @@ void Dialog::OnTimer() {
         LogError(L"Dialog::OnTimer::case UPDATE_IN_PROGRESS Wrong mUpdateResult! (%d)", mUpdateResult);
         Report(3);
       }
-      if (options_.mUpdateSilent != 0) End(9);
+      if (Unattended()) End(9);
       return;
     case PLEASE_CONTACT_SUPPORT:
       Report(8);
       SetDialogState(PLEASE_CONTACT_SUPPORT);
       LogInfo(L"Dialog::OnTimer: PLEASE_CONTACT_SUPPORT");
-      if (options_.mUpdateSilent != 0) End(1);
+      if (Unattended()) End(1);
       return;
     default: {
       const int32_t state = mDialogState;
       SetDialogState(PLEASE_CONTACT_SUPPORT);
       LogError(L"Dialog::OnTimer: Wrong mDialogState! (%d)", state);
       Report(3);
-      if (options_.mUpdateSilent != 0) End(1);
+      if (Unattended()) End(1);
       return;
     }
   }

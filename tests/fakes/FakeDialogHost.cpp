@@ -35,6 +35,12 @@ std::unique_ptr<DialogThread> FakeDialogHost::StartThread(std::function<void()> 
 
 bool FakeDialogHost::AskYesNo(const std::wstring& caption, const std::wstring& text) {
   questions.push_back({caption, text});
+  if (whileAsking) {
+    // What the question's own message loop delivers meanwhile (once).
+    std::function<void()> deliver = std::move(whileAsking);
+    whileAsking = nullptr;
+    deliver();
+  }
   if (answers.empty()) return true;
   const bool answer = answers.front();
   answers.pop_front();

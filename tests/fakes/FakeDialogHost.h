@@ -69,6 +69,9 @@ class FakeDialogHost : public DialogHost {
   // Script.
   bool failThreadStarts = false;
   std::deque<bool> answers;  // answers to questions, in order; Yes when empty
+  // Runs while the next question is open, as the timer would tick in the
+  // message box's own loop.
+  std::function<void()> whileAsking;
 
   // Records.
   std::vector<TimerStart> timerStarts;

@@ -271,7 +271,8 @@ TEST_F(DialogButtons, TheUpgradeChoiceEnablesContinueAndEachChoiceReportsItself)
 }
 
 TEST_F(DialogButtons, AStubRestartThatFailsShowsTheErrorDisplay) {
-  Enter(kCheckSilent, MAJOR_UPGRADE_OFFER, kResultUpdateAndUpgrade);
+  Enter(kInteractive, MAJOR_UPGRADE_OFFER, kResultUpdateAndUpgrade);
+  Dialog::mVisible.store(0);  // as in a run that started hidden
   fake.processes.SetStartError(2);
   dialog->OnCommand(kIdInstallNowRadio);
   dialog->OnCommand(kIdContinueButton);

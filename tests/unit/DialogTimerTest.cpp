@@ -47,7 +47,7 @@ TEST_F(DialogTimer, EveryStateAndResultEndsReportsAndLogsAsTabled) {
       {"1/16 quick silent", kQuick | kCheckSilent, 1, 16, 4, {}, 1, nullptr},
       {"1/13 unknown", kInteractive, 1, 13, std::nullopt, {{3, 42}}, 19,
        "ERR Dialog::OnTimer::CHECK_SERVER: Wrong mUpdateResult! (13)"},
-      {"1/14 unknown, check silent does not end", kCheckSilent, 1, 14, std::nullopt, {{3, 42}}, 19, kContact},
+      {"1/14 unknown, check silent: hidden, so it ends", kCheckSilent, 1, 14, 1, {{3, 42}}, 19, kContact},
       {"1/-1 unknown, update silent", kUpdateSilent, 1, -1, 1, {{3, 42}}, 19,
        "ERR Dialog::OnTimer::CHECK_SERVER: Wrong mUpdateResult! (-1)"},
       {"2/any", kInteractive, 2, 14, std::nullopt, {}, 19, "INF Dialog::OnTimer: PLEASE_CONTACT_SUPPORT"},
@@ -64,7 +64,7 @@ TEST_F(DialogTimer, EveryStateAndResultEndsReportsAndLogsAsTabled) {
       {"6/0 unexpected, update silent", kUpdateSilent, 6, 0, 9, {{3, 42}}, 19, nullptr},
       {"19/any", kInteractive, 19, 3, std::nullopt, {{8, 42}}, 19, "INF Dialog::OnTimer: PLEASE_CONTACT_SUPPORT"},
       {"19/any, update silent", kUpdateSilent, 19, 1, 1, {{8, 42}}, 19, nullptr},
-      {"19/any, check silent", kCheckSilent, 19, 1, std::nullopt, {{8, 42}}, 19, nullptr},
+      {"19/any, check silent: hidden, so it ends", kCheckSilent, 19, 1, 1, {{8, 42}}, 19, nullptr},
   };
   // Every state OnTimer does not know.
   std::vector<TimerRow> all = rows;
@@ -157,7 +157,7 @@ TEST_F(DialogTimer, SilentOptionsEndOrShowAsTheModeSays) {
       {"interactive, update", kInteractive, 3, {}, {}, std::nullopt, 4, false},
       {"interactive, no update", kInteractive, 1, {}, {}, std::nullopt, 5, false},
       {"restarted after self-update", kRestart, 1, {}, {}, std::nullopt, 7, false},
-      {"restarted after self-update, silent", kRestart | kCheckSilent, 1, {}, {}, std::nullopt, 7, false},
+      {"restarted after self-update, silent: hidden, so it ends", kRestart | kCheckSilent, 1, {}, {}, 8, 7, false},
   };
   for (const ModeRow& row : rows) {
     SCOPED_TRACE(row.name);
