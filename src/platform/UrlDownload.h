@@ -12,6 +12,10 @@ class DownloadProgress {
  public:
   virtual ~DownloadProgress() = default;
   virtual void OnProgress(uint32_t done, uint32_t total) = 0;
+  // The end of the body: bytes received, bytes announced (0 when unknown).
+  // Fewer received than announced means the body was cut off, even when the
+  // download then reports success (Wine's does). Ignored unless overridden.
+  virtual void OnDownloadEnd(uint32_t received, uint32_t announced) {}
 };
 
 // HRESULT values that cross this seam.

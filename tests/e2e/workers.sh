@@ -4,9 +4,8 @@
 #   worker_files      the service's files folder: <kind>/ZVSolvaneWorker.exe
 #                     for each kind, slow/ (the signed one again, for a
 #                     slowed download) and adviewer/ZVAdViewer.exe
-#   worker_catalogue  a copy of catalogue-handoff.xml to start the service with
-#   use_https_base    after start_service main: puts the HTTPS base URL into
-#                     the catalogue and has the service read it again
+#   worker_catalogue  the catalogue to start the service with
+#   offer URL [URL]   sets the worker (and ad viewer) offered from now on
 # The worker writes what it received to $report and exits with $ZV_WORKER_EXIT.
 workers="$(dirname "$ZV_EXE")/workers"
 for kind in signed other tampered unsigned; do
@@ -23,14 +22,22 @@ for kind in signed other tampered unsigned; do
 done
 mkdir -p "$worker_files/slow" "$worker_files/adviewer"
 cp "$workers/signed/ZVSolvaneWorker.exe" "$worker_files/slow/"
-printf 'ad viewer of the hand-off tests\n' >"$worker_files/adviewer/ZVAdViewer.exe"
+# Any program serves as the ad viewer: the client only downloads it.
+cp "$workers/unsigned/ZVSolvaneWorker.exe" "$worker_files/adviewer/ZVAdViewer.exe"
 
 worker_catalogue="$service_dir/catalogue.xml"
-cp "$e2e_root/tests/e2e/catalogue-handoff.xml" "$worker_catalogue"
-use_https_base() {
-  sed -i "s|@HTTPS@|https://127.0.0.1:$main_https/Solvane/|" "$worker_catalogue"
+sed 's|@OFFER@||' "$e2e_root/tests/e2e/catalogue-handoff.xml" >"$worker_catalogue"
+# offer WORKER_URL [AD_VIEWER_URL]: what the service offers runs that send
+# only the machine, from now on ("" for no worker). "{https}" in a URL is the
+# service's HTTPS base. Call after start_service main.
+offer() {
+  local elements=""
+  [ -n "$1" ] && elements="<SolvaneWorkerUrl>$1</SolvaneWorkerUrl>"
+  [ -n "${2:-}" ] && elements="$elements<AdViewerUrl>$2</AdViewerUrl>"
+  elements="${elements//\{https\}/https://127.0.0.1:$main_https/Solvane/}"
+  sed "s|@OFFER@|$elements|" "$e2e_root/tests/e2e/catalogue-handoff.xml" >"$worker_catalogue"
   kill -HUP "${service_pids[-1]}"
-  sleep 0.5
+  sleep 0.3
 }
 
 report="$service_dir/worker-report.txt"

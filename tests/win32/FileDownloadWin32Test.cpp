@@ -1,0 +1,178 @@
+// Downloads through the real URL download service under Wine, against a
+// small HTTP server on the loopback address: what lands under the final name
+// for a whole body, an error status and a body cut off, the progress the
+// service reports, and the second try over http.
+#include "platform/win32/Win32Platform.h"  // first: keeps windows.h from renaming interface methods
+#include "platform/win32/Win32UrlDownload.h"
+
+#include "LoopbackFileServer.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "net/FileDownload.h"
+
+namespace zv::win32 {
+namespace {
+
+// Every file in the folder (names only).
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found = {};
+  const HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+std::string ReadAll(const std::wstring& path) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::wstring& path, const std::string& content) {
+  std::ofstream(path.c_str(), std::ios::binary) << content;
+}
+
+std::string RandomBytes(size_t size) {
+  std::mt19937 random(size);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+class ProgressRecorder : public platform::DownloadProgress {
+ public:
+  void OnProgress(uint32_t done, uint32_t total) override { steps.emplace_back(done, total); }
+  void OnDownloadEnd(uint32_t received, uint32_t announced) override { ends.emplace_back(received, announced); }
+  std::vector<std::pair<uint32_t, uint32_t>> steps;
+  std::vector<std::pair<uint32_t, uint32_t>> ends;
+};
+
+// Accepts only what starts like a program, as a signature check would refuse
+// an error page.
+bool StartsLikeAProgram(const std::wstring& path) { return ReadAll(path).rfind("MZ", 0) == 0; }
+
+class FileDownloadWin32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Listening());
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
+    folder_ = std::wstring(temp) + L"ZV Download Test " + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  }
+  void TearDown() override {
+    for (const std::wstring& name : FilesIn(folder_)) ::DeleteFileW((folder_ + name).c_str());
+    ::RemoveDirectoryW(folder_.c_str());
+  }
+
+  bool Download(const std::wstring& url, const std::wstring& name, platform::DownloadProgress* progress = nullptr,
+                const AcceptDownloadedFile& accept = {}) {
+    return DownloadFile(windows_.Get(), url, folder_, name, true, progress, accept);
+  }
+
+  LoopbackFileServer server_;
+  Win32Platform windows_;
+  std::wstring folder_;
+};
+
+TEST_F(FileDownloadWin32Test, AWholeBodyLandsUnderTheFinalNameWithGrowingProgress) {
+  const std::string body = "MZ" + RandomBytes(256 * 1024);
+  server_.Add("/worker.exe", {200, body, std::string::npos, 16 * 1024, 20});
+  ProgressRecorder progress;
+  std::vector<std::wstring> checked;
+  const auto accept = [&](const std::wstring& path) {
+    checked.push_back(path);
+    return StartsLikeAProgram(path);
+  };
+
+  ASSERT_TRUE(Download(server_.Url("/worker.exe"), L"worker.exe", &progress, accept));
+
+  EXPECT_EQ(ReadAll(folder_ + L"worker.exe"), body);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::wstring>{L"worker.exe"});
+  ASSERT_EQ(checked.size(), 1u);
+  const std::wstring expectedTemp = folder_ + L"worker.exe." + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                    std::to_wstring(::GetCurrentThreadId()) + L".part";
+  EXPECT_EQ(checked[0], expectedTemp);
+
+  // The body arrives in pieces, so the service reports it as it grows.
+  ASSERT_GE(progress.steps.size(), 2u);
+  for (size_t i = 0; i < progress.steps.size(); ++i) {
+    EXPECT_EQ(progress.steps[i].second, body.size());
+    if (i > 0) {
+      EXPECT_GE(progress.steps[i].first, progress.steps[i - 1].first);
+    }
+  }
+  EXPECT_LT(progress.steps.front().first, body.size());
+  ASSERT_EQ(progress.ends.size(), 1u);
+  EXPECT_EQ(progress.ends[0], std::make_pair(static_cast<uint32_t>(body.size()), static_cast<uint32_t>(body.size())));
+}
+
+TEST_F(FileDownloadWin32Test, AnErrorStatusNeverReachesTheFinalNameWhenTheCheckRefusesIt) {
+  server_.Add("/missing.exe", {404, "<html><body>404 Not Found</body></html>"});
+
+  // What the service itself makes of a 404 (Wine: S_OK, the page saved).
+  Win32UrlDownload service;
+  ASSERT_GE(service.BeginThreadUse(), 0);
+  const std::wstring direct = folder_ + L"direct.html";
+  ::CreateDirectoryW(folder_.c_str(), nullptr);
+  const int32_t result = service.DownloadToFile(server_.Url("/missing.exe"), direct, nullptr);
+  service.EndThreadUse();
+  std::printf("URLDownloadToFileW for a 404: 0x%08X, %s\n", static_cast<unsigned>(result),
+              ::GetFileAttributesW(direct.c_str()) == INVALID_FILE_ATTRIBUTES
+                  ? "no file"
+                  : ("file of " + std::to_string(ReadAll(direct).size()) + " bytes").c_str());
+  ::DeleteFileW(direct.c_str());
+
+  WriteAll(folder_ + L"viewer.exe", "MZ old viewer");
+  EXPECT_FALSE(Download(server_.Url("/missing.exe"), L"viewer.exe", nullptr, StartsLikeAProgram));
+  EXPECT_EQ(ReadAll(folder_ + L"viewer.exe"), "MZ old viewer");
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::wstring>{L"viewer.exe"});
+
+  ::DeleteFileW((folder_ + L"viewer.exe").c_str());
+  EXPECT_FALSE(Download(server_.Url("/missing.exe"), L"viewer.exe", nullptr, StartsLikeAProgram));
+  EXPECT_TRUE(FilesIn(folder_).empty());
+}
+
+TEST_F(FileDownloadWin32Test, ABodyCutOffLeavesNothingUnderTheFinalName) {
+  // Announced whole, sent in part, then the connection closes. No check: the
+  // download itself has to notice.
+  const std::string body = "MZ" + RandomBytes(100 * 1000);
+  server_.Add("/cut.exe", {200, body, 40 * 1000});
+  ProgressRecorder progress;
+  EXPECT_FALSE(Download(server_.Url("/cut.exe"), L"cut.exe", &progress));
+  EXPECT_TRUE(FilesIn(folder_).empty());
+  std::printf("A cut-off body ended with (%u of %u bytes) reported\n", progress.ends.empty() ? 0 : progress.ends[0].first,
+              progress.ends.empty() ? 0 : progress.ends[0].second);
+
+  // A good old file stays where it was.
+  WriteAll(folder_ + L"cut.exe", "MZ old");
+  EXPECT_FALSE(Download(server_.Url("/cut.exe"), L"cut.exe"));
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::wstring>{L"cut.exe"});
+  EXPECT_EQ(ReadAll(folder_ + L"cut.exe"), "MZ old");
+}
+
+TEST_F(FileDownloadWin32Test, AFailedHttpsDownloadIsFetchedAgainOverHttp) {
+  const std::string body = "MZ" + RandomBytes(4096);
+  server_.Add("/plain.exe", {200, body});
+  // The server speaks no TLS: the https attempt fails, the http one succeeds.
+  ASSERT_TRUE(Download(server_.Url("/plain.exe", true), L"plain.exe"));
+  EXPECT_EQ(ReadAll(folder_ + L"plain.exe"), body);
+  EXPECT_EQ(server_.Requests("/plain.exe"), 1);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::wstring>{L"plain.exe"});
+}
+
+}  // namespace
+}  // namespace zv::win32
