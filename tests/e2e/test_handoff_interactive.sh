@@ -32,7 +32,8 @@ start_service main --catalogue "$worker_catalogue" --files "$worker_files" \
 reg_add 'HKCU\Software\Zarvo\Zarvo Solvane' DebugUrl_v2 REG_SZ "http://127.0.0.1:$main_http/Solvane/"
 
 title="Zarvo Solvane 9.3.4"
-screenshot="${ZV_SCREENSHOT_DIR:-$e2e_root/docs/screenshots}/update-in-progress.png"
+# A picture for docs/screenshots/ is made with ZV_SCREENSHOT_DIR=docs/screenshots.
+screenshot="${ZV_SCREENSHOT_DIR:-$e2e_root/build/screenshots}/update-in-progress.png"
 logs="$(log_dir)"
 rm -f "$logs"/*_"Install Tool".log
 code_file="$service_dir/exit-code"
