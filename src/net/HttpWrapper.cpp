@@ -152,6 +152,10 @@ int CHttpWrapper::PostUrl(const std::wstring& url, std::wstring& response) {
     if (!request->Read(buffer, kReadChunk, read)) return Fail(kPostNotSent, L"Can´t read response.");
     if (read == 0) break;
     if (read > kReadChunk) read = kReadChunk;
+    if (read > kMaxResponseBytes - body.size()) {
+      LogError(L"The response is longer than %d bytes.", static_cast<int32_t>(kMaxResponseBytes));
+      return Fail(kPostNotSent, L"Can´t read response.");
+    }
     for (uint32_t i = 0; i < read; ++i) body.push_back(static_cast<wchar_t>(static_cast<unsigned char>(buffer[i])));
   }
   response = std::move(body);

@@ -3,6 +3,7 @@
 // layer, returning the status and the body as text. The web-service client
 // makes one per call; it is used by one thread at a time, and several may
 // work at once on different threads (each has its own session).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,14 @@ namespace zv {
 constexpr int kPostOk = 0;        // status 200, the body is the response
 constexpr int kPostNotSent = 1;   // no session, connection or request; not sent; body unreadable
 constexpr int kPostNoStatus = 2;  // the status code could not be queried
+
+// The longest response body that is read. A web-service answer is a few
+// kilobytes; the body is held several times over while it is used (as wide
+// text, narrowed again, as the escaped inner document and as TinyXML's tree),
+// so a large or endless answer would exhaust the 32-bit process's address
+// space. 4 MiB is a thousand times the largest real answer and keeps those
+// copies within a few tens of MiB. A longer body fails like an unreadable one.
+constexpr size_t kMaxResponseBytes = 4 * 1024 * 1024;
 
 // The parts of a URL the Internet layer is called with.
 struct ServerAndObject {
@@ -60,8 +69,9 @@ class CHttpWrapper {
   // (each byte one unit of its unsigned value), the HTTP status when it is
   // not 200 (response untouched), kPostNotSent or kPostNoStatus, or the
   // Internet layer's error code with its message as the response. A body
-  // that fails to read part-way returns kPostNotSent with "Can´t read
-  // response." and leaves the response untouched. Every failure writes
+  // that fails to read part-way, or grows past kMaxResponseBytes, returns
+  // kPostNotSent with "Can´t read response." and leaves the response
+  // untouched (reading stops at the limit). Every failure writes
   // LogError lines; the connection and the request are closed on return.
   int PostUrl(const std::wstring& url, std::wstring& response);
 

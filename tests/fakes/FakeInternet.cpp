@@ -32,7 +32,9 @@ class FakeRequest : public platform::HttpRequest {
 
   bool Read(char* buffer, uint32_t size, uint32_t& read) override {
     read = 0;
+    if (outcome_.beforeEachRead) outcome_.beforeEachRead();
     if (!sent_) return false;
+    if (outcome_.endless) return ReadEndless(buffer, size, read);
     size_t end = outcome_.body.size();
     if (outcome_.failure == Failure::Read) {
       if (delivered_ >= outcome_.readFailsAfter) return false;
@@ -47,6 +49,16 @@ class FakeRequest : public platform::HttpRequest {
   }
 
  private:
+  bool ReadEndless(char* buffer, uint32_t size, uint32_t& read) {
+    const std::string& pattern = outcome_.body.empty() ? kFiller : outcome_.body;
+    size_t count = outcome_.readChunk != 0 ? std::min<size_t>(size, outcome_.readChunk) : size;
+    for (size_t i = 0; i < count; ++i) buffer[i] = pattern[(delivered_ + i) % pattern.size()];
+    delivered_ += count;
+    read = static_cast<uint32_t>(count);
+    return true;
+  }
+
+  inline static const std::string kFiller = "x";
   FakeInternet& owner_;
   size_t index_;
   FakeInternet::Outcome outcome_;
@@ -111,6 +123,12 @@ FakeInternet::Outcome FakeInternet::Outcome::ReadFailsAfter(size_t bytes, std::s
   Outcome outcome = Answer(200, std::move(body));
   outcome.failure = Failure::Read;
   outcome.readFailsAfter = bytes;
+  return outcome;
+}
+
+FakeInternet::Outcome FakeInternet::Outcome::Endless(std::string body) {
+  Outcome outcome = Answer(200, std::move(body));
+  outcome.endless = true;
   return outcome;
 }
 

@@ -14,9 +14,11 @@
 // - QueryStatusCode and Read fail on a request that was not sent, as the
 //   Internet layer does.
 // - Read hands out at most the size asked for (and at most the outcome's
-//   readChunk when that is not 0); 0 bytes at the end of the body.
+//   readChunk when that is not 0); 0 bytes at the end of the body, never
+//   for an endless one. beforeEachRead runs first on every Read.
 // - Thread-safe; the fake must outlive every session it handed out.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,10 +46,13 @@ class FakeInternet : public platform::Internet {
     platform::InternetError error;
     size_t readFailsAfter = 0;
     size_t readChunk = 0;  // most bytes one Read hands out; 0: as many as asked
+    bool endless = false;  // the body never ends: after it, its bytes again ('x' when it is empty)
+    std::function<void()> beforeEachRead;  // called at each Read (a test advances its clock here)
 
     static Outcome Answer(uint32_t status, std::string body = {});
     static Outcome FailAt(Failure step, uint32_t code = 0, std::wstring message = {});
     static Outcome ReadFailsAfter(size_t bytes, std::string body);
+    static Outcome Endless(std::string body = {});
   };
 
   // One exchange: filled in step by step (connect, open, send).

@@ -246,6 +246,50 @@ TEST_F(HttpWrapperTest, ReadsBodiesLongerThanOneReadWhateverTheLayerHandsOut) {
   }
 }
 
+// A large or endless answer is not collected: past the limit the post fails
+// like an unreadable body, and reading stops there.
+TEST_F(HttpWrapperTest, AnswersLongerThanTheLimitFailAsUnreadable) {
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    int result;
+  };
+  const std::string limit(kMaxResponseBytes, 'a');
+  Outcome trickle = Outcome::Endless("<x/>");
+  trickle.readChunk = 100;
+  const Case cases[] = {
+      {"exactly the limit", Outcome::Answer(200, limit), 0},
+      {"one byte more", Outcome::Answer(200, limit + "b"), 1},
+      {"endless", Outcome::Endless(), 1},
+      {"endless in small pieces", trickle, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeInternet layer;
+    Outcome outcome = c.outcome;
+    size_t reads = 0;
+    outcome.beforeEachRead = [&reads] { ++reads; };
+    layer.Script(kHost, 0, kObject, outcome);
+    CHttpWrapper http(layer, L"ZVSolvane");
+    http.AddPostArgument(L"a", L"1");
+    std::wstring response = L"kept";
+    const size_t mark = Logged().size();
+    ASSERT_EQ(http.PostUrl(kHttpsUrl, response), c.result);
+    const std::vector<std::string> all = Logged();
+    const std::vector<std::string> logged(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
+    if (c.result == 0) {
+      EXPECT_EQ(response.size(), kMaxResponseBytes);
+      EXPECT_TRUE(logged.empty());
+      continue;
+    }
+    EXPECT_EQ(response, L"kept");
+    EXPECT_EQ(logged, (std::vector<std::string>{"ERR The response is longer than 4194304 bytes.",
+                                                "ERR " + kCant + " read response."}));
+    const size_t chunk = c.outcome.readChunk != 0 ? c.outcome.readChunk : 4096;
+    EXPECT_LE(reads, kMaxResponseBytes / chunk + 2) << "reading stops at the limit";
+  }
+}
+
 TEST_F(HttpWrapperTest, SecondPostSendsTheSameFormAgainAfterAFailure) {
   // The web-service client's retry: HTTPS fails on the certificate, plain HTTP answers.
   internet.Script(kHost, 0, kObject, Outcome::Answer(200, "second"));

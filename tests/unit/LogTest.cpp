@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "fakes/FakePlatform.h"
 #include "log/LogApi.h"
 
@@ -274,6 +275,30 @@ TEST_F(Log, LongMessageIsCutToTheTextPart) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], std::string(kTime) + "INF: ZVSV:[081a2c] " + std::string(4095 - 9, 'x'));
   EXPECT_EQ(lines[2], std::string(kTime) + "INF: ZVSV:[081a2c] next");
+}
+
+// A text argument longer than a message can hold is cut before it is
+// formatted: logging a whole server answer costs no copy of it.
+TEST_F(Log, AHugeArgumentIsCutBeforeItIsFormatted) {
+  if (!AllocationProbe::Available()) GTEST_SKIP() << "needs AddressSanitizer's allocation hooks";
+  OpenLog(L"P");
+  const std::wstring answer(4 * 1024 * 1024, L'r');
+  const std::wstring_view view(answer);
+  size_t largest = 0;
+  {
+    AllocationProbe probe;
+    LogInfo(L"Server response = %s", answer);
+    LogInfo(L"view %s", view);
+    LogInfo(L"pointer %s", answer.c_str());
+    largest = probe.LargestAllocation();
+  }
+  // The line's own texts: the message, its text part and the bytes written.
+  EXPECT_LT(largest, 8 * kLogMessageChars * sizeof(wchar_t));
+  const std::vector<std::string> lines = fake.LogLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], std::string(kTime) + "INF: ZVSV:[081a2c] Server response = " + std::string(4095 - 9 - 18, 'r'));
+  EXPECT_EQ(lines[2], std::string(kTime) + "INF: ZVSV:[081a2c] view " + std::string(4095 - 9 - 5, 'r'));
+  EXPECT_EQ(lines[3], std::string(kTime) + "INF: ZVSV:[081a2c] pointer " + std::string(4095 - 9 - 8, 'r'));
 }
 
 TEST_F(Log, CharactersBeyondLatinOneBecomeQuestionMarks) {

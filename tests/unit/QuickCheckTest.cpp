@@ -1,6 +1,7 @@
 #include "update/QuickCheck.h"
 
 #include "ServiceFixture.h"
+#include "net/HttpWrapper.h"
 #include "ui/TextTable.h"
 
 namespace zv {
@@ -173,6 +174,11 @@ TEST_F(QuickCheckTest, ServerTroubleStoresTheTimeAMissingConnectionDoesNot) {
        "ERR Length of responseString = 0"},
       {"server error", Outcome::Answer(200, Envelope("<R><ErrorMessage>no</ErrorMessage></R>")), true,
        kResultServerError, true, "ERR ResponseString contains ServerErrorMesage! "},
+      {"well-formed answer over the size limit",
+       Outcome::Answer(200, Envelope("<R><Pad>" + std::string(kMaxResponseBytes, 'p') + "</Pad></R>")), true,
+       kResultServerNotUsable, true, "ERR The response is longer than 4194304 bytes."},
+      {"endless answer", Outcome::Endless(Envelope("<R/>")), true, kResultServerNotUsable, true,
+       "ERR The response is longer than 4194304 bytes."},
   };
   for (const Case& c : cases) {
     fake.registry.SetString(Hive::LocalMachine, kVersionKey, L"LastUpdateCheck", L"5");
