@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "log/LogApi.h"
 #include "product/ProductLookup.h"
 
 namespace zv {
@@ -46,11 +47,14 @@ bool SetProgramInfo(const ProgramInfo& fromCommandLine) {
 
 ProgramInfo GetProgramInfo() {
   std::unique_lock<std::recursive_timed_mutex> lock(gRecordMutex, std::defer_lock);
-  if (!lock.try_lock_for(std::chrono::milliseconds(gLockWaitMs.load()))) {
-    // Someone holds the record for longer than any detection takes: go on
-    // with what exists. With nothing yet, an empty record is handed out but
-    // not kept, so the next caller that gets the lock still builds the real one.
-    return gSharedRecord ? *gSharedRecord : ProgramInfo();
+  const int64_t waitMs = gLockWaitMs.load();
+  if (!lock.try_lock_for(std::chrono::milliseconds(waitMs))) {
+    // Someone holds the record for longer than any detection takes, and may
+    // be changing or deleting it right now: it is not read. The caller goes
+    // on with an empty record of its own; nothing is kept, so the next caller
+    // that gets the lock still finds the real one.
+    LogError(L"The program record stayed locked for %d ms; an empty record is used.", waitMs);
+    return ProgramInfo();
   }
   if (!gSharedRecord) {
     auto record = std::make_unique<ProgramInfo>();
@@ -66,6 +70,10 @@ void AttachProgramRecord(const platform::Platform* platform) {
 }
 
 void SetProgramRecordWaitForTests(std::chrono::milliseconds wait) { gLockWaitMs = wait.count(); }
+
+std::unique_lock<std::recursive_timed_mutex> HoldProgramRecordForTests() {
+  return std::unique_lock<std::recursive_timed_mutex>(gRecordMutex);
+}
 
 void ResetProgramRecordForTests() {
   std::lock_guard<std::recursive_timed_mutex> lock(gRecordMutex);

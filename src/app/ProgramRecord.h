@@ -8,6 +8,7 @@
 // never holds a reference into a record that a later SetProgramInfo replaces
 // or deletes.
 #include <chrono>
+#include <mutex>
 
 #include "app/ProgramInfo.h"
 #include "platform/Platform.h"
@@ -23,8 +24,9 @@ namespace zv {
 bool SetProgramInfo(const ProgramInfo& fromCommandLine);
 
 // A copy of the shared record, created by product detection when missing.
-// When the lock cannot be had in time: the shared record as it is, or a
-// fresh empty one when none exists, so a record is always handed out.
+// When the lock cannot be had in time: a fresh empty record, with an error
+// logged; the shared record is neither read nor changed (its holder may be
+// replacing or deleting it), so a record is always handed out.
 ProgramInfo GetProgramInfo();
 
 // Gives product detection the operating system (composition root and tests).
@@ -32,6 +34,10 @@ void AttachProgramRecord(const platform::Platform* platform);
 
 // Test support: the lock wait (30 seconds until reset).
 void SetProgramRecordWaitForTests(std::chrono::milliseconds wait);
+
+// Test support: the record's lock, held until the returned object lets it go,
+// as a thread busy with the record holds it.
+std::unique_lock<std::recursive_timed_mutex> HoldProgramRecordForTests();
 
 // Test support: deletes the shared record, forgets the platform and restores
 // the lock wait.

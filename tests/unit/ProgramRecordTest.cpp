@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "ProductFixture.h"
+#include "log/Log.h"
 
 namespace zv {
 namespace {
@@ -77,6 +81,33 @@ TEST_F(ProgramRecord, GetBeforeSetCreatesARecordThatSetThenReplaces) {
   ASSERT_TRUE(SetProgramInfo(given));
   EXPECT_EQ(GetProgramInfo().ProgramName, L"Later");
   EXPECT_EQ(GetProgramInfo().FileList, std::vector<std::wstring>{L"a"});
+}
+
+// A reader that cannot get the lock in time never touches the shared record
+// (its holder may be changing or deleting it): it gets an empty record of its
+// own, the shared one stays as it is, and the wait is logged.
+TEST_F(ProgramRecord, AReaderThatWaitsInVainGetsAFreshEmptyRecord) {
+  OpenLog(L"P");
+  ASSERT_TRUE(SetProgramInfo(CompleteCommandLine(L"Alpha")));
+  SetProgramRecordWaitForTests(std::chrono::milliseconds(20));
+  std::promise<void> held;
+  std::promise<void> release;
+  std::thread holder([&] {
+    const auto lock = HoldProgramRecordForTests();
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  const ProgramInfo seen = GetProgramInfo();
+  release.set_value();
+  holder.join();
+
+  EXPECT_EQ(seen, ProgramInfo());
+  EXPECT_EQ(GetProgramInfo().ProgramName, L"Alpha") << "the shared record is kept";
+  const auto lines = fake.LevelMessages();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "ERR The program record stayed locked for 20 ms; an empty record is used."),
+            lines.end());
 }
 
 TEST_F(ProgramRecord, ReadersOnOtherThreadsAlwaysSeeAWholeRecord) {
