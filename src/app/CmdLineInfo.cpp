@@ -1,6 +1,7 @@
 #include "app/CmdLineInfo.h"
 
 #include "app/OptionNames.h"
+#include "platform/WinTypes.h"
 #include "sys/TextNumbers.h"
 
 namespace zv {
@@ -135,9 +136,14 @@ bool CmdLineInfo::SetSwitch(const std::wstring& word) {
 
 void CmdLineInfo::TakeLegacyFolder(const std::wstring& word) {
   // A version-1 product passes its installation folder as the first word.
-  // Creating it fails when it exists; a word that names no folder yet is
-  // created as one and otherwise ignored.
-  if (platform_.files.CreateDirectory(word) == 0) return;
+  // Creating it fails with "already exists" when it is there; a word that
+  // names no folder yet is created as one and otherwise ignored. Any other
+  // failure (an empty word, a name the file system refuses, no access), or
+  // a file of that name, is no installation folder: a version-1 run starts
+  // the update without a click, so only an existing folder may switch it on.
+  // The word stays among the pass-through words either way.
+  if (platform_.files.CreateDirectory(word) != win::kErrorAlreadyExists) return;
+  if (!platform_.files.IsDirectory(word)) return;
   mProgramInfo.InstalledLocation = NormalizeFolder(word);
   mIsUpdateFromVersionV1 = 1;
 }

@@ -49,6 +49,8 @@ class FileSystem {
   virtual std::wstring TempPath() = 0;
   // CreateDirectoryW with no security attributes: 0 or the system error code.
   virtual uint32_t CreateDirectory(const std::wstring& path) = 0;
+  // True when the path names an existing folder (not a file).
+  virtual bool IsDirectory(const std::wstring& path) = 0;
   // True when the file can be opened for reading.
   virtual bool CanOpenForReading(const std::wstring& path) = 0;
   // Null when the file has no readable version resource.

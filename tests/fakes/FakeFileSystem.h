@@ -27,6 +27,7 @@ class FakeFileSystem : public platform::FileSystem {
 
   std::wstring TempPath() override;
   uint32_t CreateDirectory(const std::wstring& path) override;
+  bool IsDirectory(const std::wstring& path) override { return DirectoryExists(path); }
   bool CanOpenForReading(const std::wstring& path) override;
   std::unique_ptr<platform::VersionResource> ReadVersionResource(const std::wstring& path) override;
   std::optional<platform::LocalDate> LastAccessLocalDate(const std::wstring& path) override;

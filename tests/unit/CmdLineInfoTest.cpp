@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fakes/FakePlatform.h"
 
 namespace zv {
@@ -93,6 +95,44 @@ TEST(CmdLineInfo, FirstWordNamingANewFolderCreatesItAndSetsNothing) {
   EXPECT_EQ(info.mProgramInfo.InstalledLocation, L"");
   EXPECT_EQ(info.mIsUpdateFromVersionV1, 0);
   EXPECT_EQ(info.mPassThroughFlags, L"C:\\Fresh QuickCheck ");
+}
+
+// Only a first word that names an existing folder makes a version-1 run:
+// every other reason the folder cannot be made leaves the word a plain
+// pass-through word and sets nothing, so no update starts without a click.
+TEST(CmdLineInfo, OnlyAnExistingFolderAsFirstWordIsTheVersion1Folder) {
+  struct Case {
+    const char* name;
+    std::wstring word;
+    std::function<void(fakes::FakeFileSystem&)> arrange;
+    std::wstring installedLocation;
+    int32_t fromVersion1;
+  };
+  const auto nothing = [](fakes::FakeFileSystem&) {};
+  const std::vector<Case> cases = {
+      {"existing folder", L"C:\\Legacy\\Photo", [](auto& f) { f.AddDirectory(L"C:\\Legacy\\Photo"); },
+       L"C:\\Legacy\\Photo\\", 1},
+      {"existing folder, relative", L"Photo", [](auto& f) { f.AddDirectory(L"C:\\Work\\Photo"); }, L"Photo\\", 1},
+      {"existing file", L"C:\\Legacy\\setup.log", [](auto& f) { f.AddFile(L"C:\\Legacy\\setup.log"); }, L"", 0},
+      {"empty word", L"", nothing, L"", 0},
+      {"invalid name", L"a:b", [](auto& f) { f.FailCreateDirectory(L"a:b", 123); }, L"", 0},
+      {"access denied", L"C:\\Windows\\Locked", [](auto& f) { f.FailCreateDirectory(L"C:\\Windows\\Locked", 5); },
+       L"", 0},
+      {"parent missing", L"C:\\Missing\\Sub", nothing, L"", 0},
+      {"missing folder is made", L"C:\\Fresh", nothing, L"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakePlatform fake;
+    c.arrange(fake.files);
+    CmdLineInfo info(fake.platform);
+    info.ParseParameters({c.word, L"-QuickCheck"});
+    EXPECT_EQ(info.mProgramInfo.InstalledLocation, c.installedLocation);
+    EXPECT_EQ(info.mIsUpdateFromVersionV1, c.fromVersion1);
+    EXPECT_EQ(info.mPassThroughWords, (std::vector<std::wstring>{c.word, L"QuickCheck"}));
+    EXPECT_EQ(info.mPassThroughFlags, c.word + L" QuickCheck ");
+    EXPECT_EQ(info.mQuickCheck, 1);
+  }
 }
 
 TEST(CmdLineInfo, FileListsAccumulateAndSkipEmptyItems) {

@@ -9,6 +9,7 @@
 
 #include "app/CmdLineInfo.h"
 #include "platform/win32/CommandLineSplit.h"
+#include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace zv {
@@ -44,6 +45,7 @@ class CmdLineOnWindows : public ::testing::Test {
   }
   void TearDown() override {
     RemoveDirectoryW((root_ + L"\\fresh").c_str());
+    DeleteFileW((root_ + L"\\setup.log").c_str());
     RemoveDirectoryW(root_.c_str());
   }
   win32::Win32Platform windows_;
@@ -67,6 +69,39 @@ TEST_F(CmdLineOnWindows, AFirstWordNamingNoFolderYetIsCreatedAndIgnored) {
   EXPECT_NE(GetFileAttributesW(fresh.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(info.mProgramInfo.InstalledLocation, L"");
   EXPECT_EQ(info.mIsUpdateFromVersionV1, 0);
+}
+
+// What the system says when the folder cannot be made decides: only an
+// existing folder is a version-1 installation; a file of that name, a name
+// the file system refuses or an empty word set nothing.
+TEST_F(CmdLineOnWindows, OnlyAnExistingFolderAsFirstWordIsTheVersion1Folder) {
+  const std::wstring file = root_ + L"\\setup.log";
+  {
+    const HANDLE handle =
+        ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const win32::UniqueKernelHandle created(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+    ASSERT_TRUE(created);
+  }
+  struct Case {
+    std::wstring word;
+    std::wstring installedLocation;
+    int32_t fromVersion1;
+  };
+  const Case cases[] = {
+      {root_, root_ + L"\\", 1},
+      {file, L"", 0},
+      {root_ + L"\\a:b", L"", 0},
+      {root_ + L"\\missing\\sub", L"", 0},
+      {L"", L"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.word.begin(), c.word.end()));
+    CmdLineInfo info(windows_.Get());
+    info.ParseParameters({c.word, L"-QuickCheck"});
+    EXPECT_EQ(info.mProgramInfo.InstalledLocation, c.installedLocation);
+    EXPECT_EQ(info.mIsUpdateFromVersionV1, c.fromVersion1);
+    EXPECT_EQ(info.mPassThroughWords, (std::vector<std::wstring>{c.word, L"QuickCheck"}));
+  }
 }
 
 }  // namespace

@@ -110,6 +110,11 @@ uint32_t Win32FileSystem::CreateDirectory(const std::wstring& path) {
   return ::CreateDirectoryW(path.c_str(), nullptr) ? ERROR_SUCCESS : ::GetLastError();
 }
 
+bool Win32FileSystem::IsDirectory(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool Win32FileSystem::CanOpenForReading(const std::wstring& path) {
   return static_cast<bool>(OpenForReading(path));
 }

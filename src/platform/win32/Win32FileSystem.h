@@ -16,6 +16,7 @@ class Win32FileSystem : public platform::FileSystem {
  public:
   std::wstring TempPath() override;
   uint32_t CreateDirectory(const std::wstring& path) override;
+  bool IsDirectory(const std::wstring& path) override;
   bool CanOpenForReading(const std::wstring& path) override;
   std::unique_ptr<platform::VersionResource> ReadVersionResource(const std::wstring& path) override;
   std::optional<platform::LocalDate> LastAccessLocalDate(const std::wstring& path) override;
