@@ -6,10 +6,15 @@
 #include "settings/TextConversions.h"
 
 namespace zv {
-namespace {
 
-// UTF-16LE bytes as text, ending at the first zero unit or the last whole unit.
-std::wstring TextFromBytes(const std::vector<uint8_t>& bytes) {
+std::vector<uint8_t> ToRegSzBytes(const std::wstring& text) {
+  std::vector<uint8_t> bytes = ToUtf16LeBytes(text);
+  bytes.push_back(0);
+  bytes.push_back(0);
+  return bytes;
+}
+
+std::wstring FromRegSzBytes(const std::vector<uint8_t>& bytes) {
   std::u16string units;
   units.reserve(bytes.size() / 2);
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -19,8 +24,6 @@ std::wstring TextFromBytes(const std::vector<uint8_t>& bytes) {
   }
   return FromUtf16Units(units);
 }
-
-}  // namespace
 
 std::optional<std::wstring> ReadStringValue(platform::RegistryKey& key, const std::wstring& name) {
   // Probe the type first so that a large value of another type is never copied.
@@ -34,7 +37,7 @@ std::optional<std::wstring> ReadStringValue(platform::RegistryKey& key, const st
     return std::nullopt;
   }
   if (value.type != win::kRegSz) return std::nullopt;
-  return TextFromBytes(value.data);
+  return FromRegSzBytes(value.data);
 }
 
 std::optional<uint32_t> ReadDwordValue(platform::RegistryKey& key, const std::wstring& name) {
@@ -49,11 +52,11 @@ std::optional<std::wstring> ReadValueAsText(platform::RegistryKey& key, const st
                                             uint32_t maxBytes) {
   platform::RegValue value;
   if (key.QueryValue(name, maxBytes, value) != win::kErrorSuccess) return std::nullopt;
-  return TextFromBytes(value.data);
+  return FromRegSzBytes(value.data);
 }
 
 uint32_t WriteStringValue(platform::RegistryKey& key, const std::wstring& name, const std::wstring& text) {
-  return key.SetValue(name, win::kRegSz, ToUtf16LeBytes(text));
+  return key.SetValue(name, win::kRegSz, ToRegSzBytes(text));
 }
 
 uint32_t WriteDwordValue(platform::RegistryKey& key, const std::wstring& name, uint32_t value) {

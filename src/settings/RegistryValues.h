@@ -1,12 +1,14 @@
 #pragma once
 // Typed reads and writes of single values in an open registry key. Strings
-// are REG_SZ holding UTF-16LE bytes; numbers are REG_DWORD of four bytes.
+// are REG_SZ holding UTF-16LE bytes and a terminating zero (values written by
+// others without it read the same); numbers are REG_DWORD of four bytes.
 // Nothing here throws or logs: reads give nullopt for a missing value, a
 // refused query or a value of another type or size; writes return the
 // registry's error code (0 = success).
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Registry.h"
 
@@ -25,8 +27,16 @@ std::optional<uint32_t> ReadDwordValue(platform::RegistryKey& key, const std::ws
 std::optional<std::wstring> ReadValueAsText(platform::RegistryKey& key, const std::wstring& name,
                                             uint32_t maxBytes);
 
-// Stores text as REG_SZ: two bytes per UTF-16 unit, no terminating zero.
+// Stores text as REG_SZ: two bytes per UTF-16 unit and the terminating zero
+// (an empty text is two zero bytes), as every reader of the registry expects.
 uint32_t WriteStringValue(platform::RegistryKey& key, const std::wstring& name, const std::wstring& text);
+
+// The two conversions behind the string functions above.
+// The bytes WriteStringValue stores: UTF-16LE and a zero unit.
+std::vector<uint8_t> ToRegSzBytes(const std::wstring& text);
+// The text of stored bytes, with or without the terminator: UTF-16LE units up
+// to the first zero unit or the last whole unit (a trailing odd byte is dropped).
+std::wstring FromRegSzBytes(const std::vector<uint8_t>& bytes);
 
 // Stores a REG_DWORD, little-endian.
 uint32_t WriteDwordValue(platform::RegistryKey& key, const std::wstring& name, uint32_t value);

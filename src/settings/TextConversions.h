@@ -24,7 +24,8 @@ std::wstring DoubleAmpersands(const std::wstring& text);
 
 // The text as UTF-16 code units (surrogate pairs for characters above U+FFFF natively).
 std::u16string ToUtf16Units(const std::wstring& text);
-// The text as the registry stores a string: UTF-16LE bytes, no terminator.
+// The UTF-16LE bytes of the text, no terminator (the registry form adds one:
+// ToRegSzBytes in RegistryValues.h).
 std::vector<uint8_t> ToUtf16LeBytes(const std::wstring& text);
 
 // UTF-16 code units back to wide text (pairs joined natively; a lone surrogate kept as is).

@@ -157,7 +157,10 @@ void FakeRegistry::SetRaw(win::Hive hive, const std::wstring& key, const std::ws
 
 void FakeRegistry::SetString(win::Hive hive, const std::wstring& key, const std::wstring& name,
                              const std::wstring& value) {
-  SetRaw(hive, key, name, win::kRegSz, ToUtf16LeBytes(value));
+  // With the terminating zero, as Windows' own tools store a string.
+  std::vector<uint8_t> bytes = ToUtf16LeBytes(value);
+  bytes.insert(bytes.end(), {0, 0});
+  SetRaw(hive, key, name, win::kRegSz, bytes);
 }
 
 void FakeRegistry::SetDword(win::Hive hive, const std::wstring& key, const std::wstring& name, uint32_t value) {
@@ -195,7 +198,9 @@ std::wstring FakeRegistry::GetString(win::Hive hive, const std::wstring& key, co
   const platform::RegValue raw = GetRaw(hive, key, name);
   std::u16string units;
   for (size_t i = 0; i + 1 < raw.data.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(raw.data[i] | (raw.data[i + 1] << 8)));
+    const auto unit = static_cast<char16_t>(raw.data[i] | (raw.data[i + 1] << 8));
+    if (unit == 0) break;  // the terminator, when the value has one
+    units.push_back(unit);
   }
   return FromUtf16Units(units);
 }

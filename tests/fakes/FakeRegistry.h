@@ -27,6 +27,7 @@ class FakeRegistry : public platform::Registry {
                      std::unique_ptr<platform::RegistryKey>& out) override;
 
   // Direct set-up and inspection, by the key's real (64-bit view) path.
+  // SetString stores the text with its terminating zero, as Windows' tools do.
   void SetString(win::Hive hive, const std::wstring& key, const std::wstring& name, const std::wstring& value);
   void SetDword(win::Hive hive, const std::wstring& key, const std::wstring& name, uint32_t value);
   void SetRaw(win::Hive hive, const std::wstring& key, const std::wstring& name, uint32_t type,
@@ -36,7 +37,8 @@ class FakeRegistry : public platform::Registry {
   bool HasValue(win::Hive hive, const std::wstring& key, const std::wstring& name) const;
   // The value as stored; type kRegNone and no data when absent.
   platform::RegValue GetRaw(win::Hive hive, const std::wstring& key, const std::wstring& name) const;
-  // A REG_SZ value as text (stored bytes taken as UTF-16LE, no terminator expected).
+  // A REG_SZ value as text: the stored bytes as UTF-16LE up to the first zero
+  // unit (the terminator, when the value has one).
   std::wstring GetString(win::Hive hive, const std::wstring& key, const std::wstring& name) const;
 
   // Keys of HKLM that refuse anything beyond read access (a user without

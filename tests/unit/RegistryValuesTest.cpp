@@ -80,23 +80,32 @@ TEST_F(RegistryValuesTest, ReadDwordTakesOnlyFourByteRegDword) {
   EXPECT_EQ(ReadDwordValue(*Open(), L"Missing"), std::nullopt);
 }
 
-TEST_F(RegistryValuesTest, WritesStoreRegSzWithoutTerminatorAndLittleEndianDword) {
+// Every string is written with its terminating zero, so an empty one is two
+// zero bytes, never a value of no bytes that other readers show as garbage.
+TEST_F(RegistryValuesTest, WritesStoreRegSzWithItsTerminatorAndLittleEndianDword) {
+  struct Case {
+    const char* label;
+    std::wstring text;
+    Bytes stored;
+  };
+  const std::vector<Case> cases = {
+      {"ascii", L"Zarvo", {'Z', 0, 'a', 0, 'r', 0, 'v', 0, 'o', 0, 0, 0}},
+      {"empty", L"", {0, 0}},
+      {"surrogate pair and latin one", L"\U0001F600\u00E9", {0x3D, 0xD8, 0x00, 0xDE, 0xE9, 0x00, 0, 0}},
+      {"unit with a zero low byte", L"\u0100", {0x00, 0x01, 0, 0}},
+  };
   auto key = Open();
-  ASSERT_EQ(WriteStringValue(*key, L"S", L"Zarvo"), win::kErrorSuccess);
-  ASSERT_EQ(WriteStringValue(*key, L"Empty", L""), win::kErrorSuccess);
-  ASSERT_EQ(WriteStringValue(*key, L"Wide", L"\U0001F600\u00E9"), win::kErrorSuccess);
+  for (const Case& c : cases) {
+    ASSERT_EQ(WriteStringValue(*key, L"S", c.text), win::kErrorSuccess) << c.label;
+    const auto s = registry.GetRaw(Hive::CurrentUser, kKey, L"S");
+    EXPECT_EQ(s.type, win::kRegSz) << c.label;
+    EXPECT_EQ(s.data, c.stored) << c.label;
+    EXPECT_EQ(ReadStringValue(*key, L"S"), c.text) << c.label;
+  }
   ASSERT_EQ(WriteDwordValue(*key, L"D", 0x01020304u), win::kErrorSuccess);
-
-  const auto s = registry.GetRaw(Hive::CurrentUser, kKey, L"S");
-  EXPECT_EQ(s.type, win::kRegSz);
-  EXPECT_EQ(s.data, (Bytes{'Z', 0, 'a', 0, 'r', 0, 'v', 0, 'o', 0}));
-  EXPECT_EQ(registry.GetRaw(Hive::CurrentUser, kKey, L"Empty").data, Bytes{});
-  EXPECT_EQ(registry.GetRaw(Hive::CurrentUser, kKey, L"Wide").data, (Bytes{0x3D, 0xD8, 0x00, 0xDE, 0xE9, 0x00}));
   const auto d = registry.GetRaw(Hive::CurrentUser, kKey, L"D");
   EXPECT_EQ(d.type, win::kRegDword);
   EXPECT_EQ(d.data, (Bytes{0x04, 0x03, 0x02, 0x01}));
-
-  EXPECT_EQ(ReadStringValue(*key, L"Wide"), L"\U0001F600\u00E9");
 }
 
 TEST_F(RegistryValuesTest, WriteReportsTheRegistryError) {

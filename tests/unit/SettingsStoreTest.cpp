@@ -31,6 +31,13 @@ Bytes Utf16(const std::wstring& ascii) {
   return bytes;
 }
 
+// A string as the store writes it: its UTF-16LE bytes and the terminating zero.
+Bytes Stored(const std::wstring& ascii) {
+  Bytes bytes = Utf16(ascii);
+  bytes.insert(bytes.end(), {0, 0});
+  return bytes;
+}
+
 // The path the same key has in the 32-bit view of HKLM.
 std::wstring Wow64Path(const std::wstring& key) { return L"Software\\WOW6432Node" + key.substr(8); }
 
@@ -171,16 +178,16 @@ std::vector<WriteCase> WriteCases() {
   return {
       // 7 December 2026 23:22:55 UTC: ten characters, twenty bytes, no terminator.
       {"LastUpdateCheck", [](SettingsStore& s, const ProgramInfo& p) { s.WriteLastUpdateCheck(p, 1796685775); },
-       Hive::LocalMachine, {kVersion}, L"LastUpdateCheck", win::kRegSz, Utf16(L"1796685775")},
+       Hive::LocalMachine, {kVersion}, L"LastUpdateCheck", win::kRegSz, Stored(L"1796685775")},
       {"UpdateResult", [](SettingsStore& s, const ProgramInfo& p) { s.WriteUpdateResult(p, 1, L"New!"); },
        Hive::CurrentUser, {kProduct, kVersion}, L"UpdateResult", win::kRegDword, {1, 0, 0, 0}},
       {"UpdateResultString", [](SettingsStore& s, const ProgramInfo& p) { s.WriteUpdateResult(p, 1, L"New!"); },
-       Hive::CurrentUser, {kProduct, kVersion}, L"UpdateResultString", win::kRegSz, Utf16(L"New!")},
+       Hive::CurrentUser, {kProduct, kVersion}, L"UpdateResultString", win::kRegSz, Stored(L"New!")},
       {"IgnoreProductVersionUpdate",
        [](SettingsStore& s, const ProgramInfo& p) { s.WriteIgnoredVersion(p, L"4.10.17"); }, Hive::CurrentUser,
-       {kVersion}, L"IgnoreProductVersionUpdate", win::kRegSz, Utf16(L"4.10.17")},
+       {kVersion}, L"IgnoreProductVersionUpdate", win::kRegSz, Stored(L"4.10.17")},
       {"IgnoreProductMajorVersionUpgrade", [](SettingsStore& s, const ProgramInfo& p) { s.WriteIgnoredUpgrade(p, -5); },
-       Hive::CurrentUser, {kProduct}, L"IgnoreProductMajorVersionUpgrade", win::kRegSz, Utf16(L"-5")},
+       Hive::CurrentUser, {kProduct}, L"IgnoreProductMajorVersionUpgrade", win::kRegSz, Stored(L"-5")},
   };
 }
 
@@ -215,7 +222,7 @@ TEST_F(SettingsStoreTest, LastUpdateCheckIsBase10OfTheWholeTimeValue) {
   };
   for (const auto& [seconds, text] : cases) {
     store.WriteLastUpdateCheck(program, seconds);
-    EXPECT_EQ(registry.GetRaw(Hive::LocalMachine, kVersion, L"LastUpdateCheck").data, Utf16(text));
+    EXPECT_EQ(registry.GetRaw(Hive::LocalMachine, kVersion, L"LastUpdateCheck").data, Stored(text));
     EXPECT_EQ(store.ReadLastUpdateCheck(program), text);
   }
 }
@@ -256,7 +263,7 @@ TEST_F(SettingsStoreTest, ClearedIgnoredVersionReadsEmptyNotMinusOne) {
   EXPECT_EQ(store.ReadIgnoredVersion(program), L"4.10.17");
   store.WriteIgnoredVersion(program, L"");
   EXPECT_EQ(store.ReadIgnoredVersion(program), L"");
-  EXPECT_TRUE(registry.GetRaw(Hive::CurrentUser, kVersion, L"IgnoreProductVersionUpdate").data.empty());
+  EXPECT_EQ(registry.GetRaw(Hive::CurrentUser, kVersion, L"IgnoreProductVersionUpdate").data, (Bytes{0, 0}));
 }
 
 TEST_F(SettingsStoreTest, IgnoredVersionStartsAfreshForEveryVersion) {

@@ -106,13 +106,14 @@ class RegistryTest : public ::testing::Test {
   std::vector<bool> hadMakerKey, hadClientKey;
 };
 
-TEST_F(RegistryTest, LastUpdateCheckLandsInThe64BitViewAsRegSzWithoutTerminator) {
+TEST_F(RegistryTest, LastUpdateCheckLandsInThe64BitViewAsRegSzWithItsTerminator) {
   store.WriteLastUpdateCheck(program, 1796685775);
 
   const RawValue raw = ReadRaw(HKEY_LOCAL_MACHINE, ProductVersionKey(program), L"LastUpdateCheck", KEY_WOW64_64KEY);
   ASSERT_EQ(raw.result, ERROR_SUCCESS);
   EXPECT_EQ(raw.type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(raw.data, Utf16Bytes(L"1796685775"));  // 20 bytes, no terminating zero
+  // RegQueryValueExW's size counts the terminating zero: 22 bytes.
+  EXPECT_EQ(raw.data, Utf16Bytes(std::wstring(L"1796685775") + L'\0'));
 
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, ProductKey(program), KEY_WOW64_32KEY));
   EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, ProductKey(program), 0)) << "visible to a plain 32-bit open";
@@ -139,8 +140,8 @@ TEST_F(RegistryTest, UpdateResultIsRegDwordAndRegSzUnderBothKeysAndIsDeleted) {
     const RawValue string = ReadRaw(HKEY_CURRENT_USER, key, L"UpdateResultString", KEY_WOW64_64KEY);
     ASSERT_EQ(string.result, ERROR_SUCCESS);
     EXPECT_EQ(string.type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(string.data.size(), 20u);
-    EXPECT_EQ(string.data, Utf16Bytes(text));
+    EXPECT_EQ(string.data.size(), 22u);
+    EXPECT_EQ(string.data, Utf16Bytes(text + L'\0'));
   }
 
   store.DeleteUpdateResult(program);
@@ -163,7 +164,7 @@ TEST_F(RegistryTest, IgnoreChoicesRoundTrip) {
   const RawValue cleared =
       ReadRaw(HKEY_CURRENT_USER, ProductVersionKey(program), L"IgnoreProductVersionUpdate", KEY_WOW64_64KEY);
   EXPECT_EQ(cleared.type, static_cast<DWORD>(REG_SZ));
-  EXPECT_TRUE(cleared.data.empty());
+  EXPECT_EQ(cleared.data, (std::vector<BYTE>{0, 0})) << "an empty string is its terminator, not zero bytes";
 }
 
 TEST_F(RegistryTest, PreviewChannelIsReadFromThe64BitViewOnly) {
