@@ -36,7 +36,13 @@ void Dialog::ShowUpgradeChoice(bool show, const std::wstring& url, const std::ws
   model_.Control(kIdCloseButton).visible = !show;
   model_.Control(kIdServerVersion).visible = show;
   model_.Control(kIdServerVersionText).visible = show;
-  model_.focus = kIdInstallNowRadio;
+  // The focus goes to the choice when it appears (the window mirrors a
+  // change of focus only), and leaves the hidden radio button otherwise.
+  if (show) {
+    model_.focus = kIdInstallNowRadio;
+  } else if (model_.focus == kIdInstallNowRadio) {
+    model_.focus = 0;
+  }
   ShowLink(model_.Control(kIdLinkMajorUpgradePopup), show, url, linkText);
 }
 

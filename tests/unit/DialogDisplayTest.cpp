@@ -112,11 +112,15 @@ TEST_F(DialogDisplay, WhatEachStateShows) {
 
 TEST_F(DialogDisplay, StateValuesFromTheAnswerAndTheRecord) {
   Make().OnInitDialog();
+  // The focus moves to the choice only when it appears: a value that stayed
+  // the same since state 1 would never reach the window.
+  EXPECT_NE(dialog->Model().focus, kIdInstallNowRadio);
   dialog->SetDialogState(MAJOR_UPGRADE_OFFER);
   EXPECT_EQ(Control(kIdServerVersion).text, L"Photo Tool - version 7");
   EXPECT_FALSE(Control(kIdContinueButton).enabled);
   EXPECT_EQ(dialog->Model().focus, kIdInstallNowRadio);
   dialog->SetDialogState(UPDATE_AVAILABLE);
+  EXPECT_NE(dialog->Model().focus, kIdInstallNowRadio);
   EXPECT_EQ(Control(kIdServerVersion).text, L"6.3.0");
   EXPECT_TRUE(Control(kIdUpdateNowButton).enabled);
   dialog->SetDialogState(NO_UPDATE_NECESSARY);

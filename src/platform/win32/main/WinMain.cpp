@@ -31,5 +31,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     zv::LogError(L"Unexpected failure");
     exitCode = 1;  // the code of every other failed run
   }
+  // The process ends here, with the dialog's code and without running the
+  // static destructors: a report or check thread that outlived its grace
+  // period may still be using the log, the program record or the platform,
+  // and must not find them destroyed under it.
+  platform.processes.ExitProcess(static_cast<uint32_t>(exitCode));
   return exitCode;
 }
