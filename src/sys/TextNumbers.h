@@ -10,5 +10,7 @@ namespace zv {
 
 int32_t ParseLeadingInt(std::wstring_view text);
 int32_t ParseLeadingInt(std::string_view text);
+// The same for a 64-bit number (seconds since 1970 beyond 2038).
+int64_t ParseLeadingInt64(std::wstring_view text);
 
 }  // namespace zv

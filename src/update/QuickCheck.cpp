@@ -15,6 +15,9 @@
 #include "update/WebServiceClient.h"
 
 namespace zv {
+namespace {
+constexpr int64_t kMaxLastCheckLeadSeconds = 24 * 3600;
+}  // namespace
 
 int32_t QuickCheck::ResetLastUpdateCheck() {
   const ProgramInfo program = GetProgramInfo();
@@ -30,8 +33,14 @@ int32_t QuickCheck::ResetLastUpdateCheck() {
     settings.WriteLastUpdateCheck(program, 0);
     return 1;
   }
-  const auto lastCheck = static_cast<uint32_t>(ParseLeadingInt(*stored));
-  const int64_t elapsedHours = (now - static_cast<int64_t>(lastCheck)) / 3600;
+  const int64_t lastCheck = ParseLeadingInt64(*stored);
+  // A time more than a day ahead is not clock skew or a time zone: the clock
+  // was set ahead once. Trusting it would mean no check for years.
+  if (lastCheck > now && lastCheck - now > kMaxLastCheckLeadSeconds) {
+    LogInfo(L"LastUpdateCheck %s lies ahead of the clock: the check is due", *stored);
+    return 1;
+  }
+  const int64_t elapsedHours = (now - lastCheck) / 3600;
   if (elapsedHours < 0 || elapsedHours < static_cast<int64_t>(static_cast<uint32_t>(interval))) {
     LogInfo(L"UpdateCheck not necessary because it is only %d hours since last Update.", elapsedHours);
     return 0;

@@ -64,6 +64,15 @@ TEST_F(QuickCheckTest, IntervalRuleDecidesWhetherTheServerIsAsked) {
       {"exactly 24 h", 24, L"1796599375", true, nullptr},
       {"in the future", 24, L"1796689375", false, "INF UpdateCheck not necessary because it is only -1 hours since last Update."},
       {"not a number reads as 1970", 24, L"abc", true, nullptr},
+      {"0", 24, L"0", true, nullptr},
+      {"now", 24, L"1796685775", false, nullptr},
+      {"one second short of the interval", 24, L"1796599376", false, nullptr},
+      {"one second past the interval", 24, L"1796599374", true, nullptr},
+      {"two hours ahead (a time zone)", 24, L"1796692975", false, nullptr},
+      {"a clock once set to 2100", 24, L"4102444800", true,
+       "INF LastUpdateCheck 4102444800 lies ahead of the clock: the check is due"},
+      {"-1", 24, L"-1", true, nullptr},
+      {"beyond 64 bits", 24, L"99999999999999999999999", true, nullptr},
       {"value of another type", 24, nullptr, true, "INF ResetLastUpdateCheck()"},
   };
   for (const Case& c : cases) {
@@ -81,6 +90,20 @@ TEST_F(QuickCheckTest, IntervalRuleDecidesWhetherTheServerIsAsked) {
   }
   // A value that cannot be read as text was reset to "0", so the next run is due too.
   EXPECT_EQ(LastUpdateCheck(), L"0");
+}
+
+// Past 2038 the seconds no longer fit 32 bits: the rule must still hold.
+TEST_F(QuickCheckTest, IntervalRuleHoldsWithAClockIn2039) {
+  constexpr int64_t k2039 = 2200000000;  // 2039-09-18
+  fake.clock.SetUnix(k2039);
+  commandLine.mUpdateIntervalInHours = 24;
+  fake.registry.CreateKeyPath(Hive::LocalMachine, kVersionKey);
+  QuickCheck check(fake.platform);
+  check.mCommandLine = &commandLine;
+  fake.registry.SetString(Hive::LocalMachine, kVersionKey, L"LastUpdateCheck", std::to_wstring(k2039 - 3600));
+  EXPECT_EQ(check.ResetLastUpdateCheck(), 0);
+  fake.registry.SetString(Hive::LocalMachine, kVersionKey, L"LastUpdateCheck", std::to_wstring(k2039 - 25 * 3600));
+  EXPECT_EQ(check.ResetLastUpdateCheck(), 1);
 }
 
 TEST_F(QuickCheckTest, StubRunsAreAlwaysDueAndNeverStoreATime) {
