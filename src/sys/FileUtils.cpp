@@ -39,8 +39,10 @@ bool GetModuleFileNameOnly(const platform::Platform& platform, std::wstring& nam
 
 bool GetWorkerVersion(const platform::Platform& platform, const ProgramInfo& program,
                       std::wstring& version) {
+  // Looking creates nothing: a product without a version would otherwise
+  // leave a new folder (named after the current time) on every run.
   std::wstring worker;
-  if (!GetWorkDirectory(platform, program, worker, true)) return false;
+  if (!FindWorkDirectory(platform, program, worker)) return false;
   worker += kWorkerFileName;
   if (!FileExists(platform, worker)) return false;
   return GetVersionString(platform, version, worker, L"ProductVersion");

@@ -26,6 +26,7 @@ bool GetModuleFileNameOnly(const platform::Platform& platform, std::wstring& nam
 
 // The "ProductVersion" of the worker in the program's work directory. False
 // when there is no work directory, no worker file or no such version value.
+// Creates no folder.
 bool GetWorkerVersion(const platform::Platform& platform, const ProgramInfo& program,
                       std::wstring& version);
 

@@ -74,6 +74,13 @@ std::wstring MakeWorkFolderName(const platform::Platform& platform, const Progra
   return name;
 }
 
+bool FindWorkDirectory(const platform::Platform& platform, const ProgramInfo& program, std::wstring& path) {
+  const std::wstring temp = platform.files.TempPath();
+  if (temp.empty()) return false;
+  path = temp + L"ZV Software\\ZV Solvane\\" + MakeWorkFolderName(platform, program) + L"\\";
+  return true;
+}
+
 bool GetWorkDirectory(const platform::Platform& platform, const ProgramInfo& program,
                       std::wstring& path, bool finalBackslash) {
   std::wstring folder;

@@ -26,6 +26,11 @@ bool CreateDirectories(const platform::Platform& platform, const std::wstring& p
 bool GetWorkDirectory(const platform::Platform& platform, const ProgramInfo& program,
                       std::wstring& path, bool finalBackslash);
 
+// Where GetWorkDirectory would put the product's folder (with a final
+// backslash), without creating anything: for looking whether a file is there.
+// False when the temporary folder is unavailable.
+bool FindWorkDirectory(const platform::Platform& platform, const ProgramInfo& program, std::wstring& path);
+
 // The product folder's name: MakeAsciiName of the program name, a blank and
 // the version's major part.
 std::wstring MakeWorkFolderName(const platform::Platform& platform, const ProgramInfo& program);

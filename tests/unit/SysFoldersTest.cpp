@@ -204,5 +204,19 @@ TEST_F(SysWorkerVersion, MissingWorkerOrVersionGivesFalse) {
   EXPECT_FALSE(GetWorkerVersion(P(), program, version));
 }
 
+// Looking for a worker leaves no trace: a product without a version would
+// otherwise get a new folder, named after the current second, on every run.
+TEST_F(SysWorkerVersion, LookingForAWorkerCreatesNoFolder) {
+  std::wstring version;
+  for (const wchar_t* productVersion : {L"", L"6.2.1"}) {
+    program.ProgramVersionNumber = productVersion;
+    const size_t before = fake.files.CreateDirectoryCalls().size();
+    EXPECT_FALSE(GetWorkerVersion(P(), program, version));
+    fake.clock.Advance(1000);
+    EXPECT_FALSE(GetWorkerVersion(P(), program, version));
+    EXPECT_EQ(fake.files.CreateDirectoryCalls().size(), before) << productVersion;
+  }
+}
+
 }  // namespace
 }  // namespace zv

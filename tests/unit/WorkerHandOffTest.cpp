@@ -296,7 +296,7 @@ TEST_F(WorkerHandOffTest, WithoutPinnedKeysEveryWorkerIsRefused) {
 TEST_F(WorkerHandOffTest, ADownloadThatFailsOrIsRefusedStartsNothing) {
   fake.downloads.Fail(kWorkerUrl, platform::kInetEDownloadFailure);
   EXPECT_EQ(Run(), (CheckResult{kResultWorkerFailed, 0}));
-  EXPECT_TRUE(LoggedStart("ERR Can\xC2\xB4t download "));
+  EXPECT_TRUE(LoggedStart("ERR Can\xB4t download "));
 
   // Served, but unsigned (an error page saved with success looks the same).
   fake.downloads.Serve(kWorkerUrl, "<html>404</html>");
@@ -312,7 +312,7 @@ TEST_F(WorkerHandOffTest, AnAdViewerThatCannotBeHadOnlyWarns) {
   fake.downloads.Fail(kAdViewerUrl, platform::kInetEDownloadFailure);
   Run(L"", kAdViewerUrl);
   EXPECT_EQ(fake.processes.Calls().size(), 1u);
-  EXPECT_TRUE(LoggedStart("WAR Can\xC2\xB4t download "));
+  EXPECT_TRUE(LoggedStart("WAR Can\xB4t download "));
 }
 
 TEST_F(WorkerHandOffTest, TheWorkerStaysHeldFromItsCheckUntilItHasStarted) {
