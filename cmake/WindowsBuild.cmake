@@ -31,6 +31,7 @@ add_executable(zvdialog tools/zvdialog.cpp)
 target_link_options(zvdialog PRIVATE -municode)
 include(${CMAKE_SOURCE_DIR}/cmake/SampleWorker.cmake)  # zvworker.exe and its signed fixtures
 include(${CMAKE_SOURCE_DIR}/bench/win32/minimal_post.cmake)  # zv_minimal_post.exe, the silent-run benchmark's baseline
+include(${CMAKE_SOURCE_DIR}/bench/win32/download_bench.cmake)  # zv_download_bench.exe, the download benchmark's client
 
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 if(WIN32_TEST_SOURCES)

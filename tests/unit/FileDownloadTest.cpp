@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/FakePlatform.h"
+#include "fakes/RecordingProgress.h"
 #include "log/Log.h"
 #include "log/LogApi.h"
 #include "sys/FileUtils.h"
@@ -52,15 +53,6 @@ std::string FailedWithCode(const std::wstring& url, int32_t code) {
   return "ERR Download from '" + N(url) + "' failed with Code: " + std::to_string(code);
 }
 std::string WithoutSsl(const std::wstring& url) { return "INF Try to connect without SSL: " + N(url); }
-
-// Records what a download reports to its caller.
-class ProgressRecorder : public platform::DownloadProgress {
- public:
-  void OnProgress(uint32_t done, uint32_t total) override { steps.emplace_back(done, total); }
-  void OnDownloadEnd(uint32_t received, uint32_t announced) override { ends.emplace_back(received, announced); }
-  std::vector<std::pair<uint32_t, uint32_t>> steps;
-  std::vector<std::pair<uint32_t, uint32_t>> ends;
-};
 
 // A fresh fake platform with the log on it, for one row of a table; the log
 // lets go of it again when the row ends.
@@ -310,10 +302,10 @@ TEST_F(FileDownloadTest, AFileThatCannotBeMovedIntoPlaceIsAFailureAndLeavesNoTem
 }
 
 TEST_F(FileDownloadTest, ProgressReachesTheCallersReceiver) {
-  ProgressRecorder progress;
+  fakes::RecordingProgress progress;
   fake.downloads.Serve(kHttpUrl, "0123456789");
   EXPECT_TRUE(DownloadFile(P(), kHttpUrl, kDir, L"banner.png", true, &progress));
-  using Steps = std::vector<std::pair<uint32_t, uint32_t>>;
+  using Steps = fakes::RecordingProgress::Counts;
   EXPECT_EQ(progress.steps, (Steps{{5, 10}, {10, 10}}));
   EXPECT_EQ(progress.ends, (Steps{{10, 10}}));
 }
@@ -402,7 +394,7 @@ TEST_F(FileDownloadTest, DownloadWorkerResults) {
 }
 
 TEST_F(FileDownloadTest, DownloadWorkerPassesProgressOn) {
-  ProgressRecorder progress;
+  fakes::RecordingProgress progress;
   fake.downloads.Serve(kWorkerUrl, "MZ");
   EXPECT_EQ(DownloadWorker(P(), kWorkerUrl, program, &progress), 0);
   EXPECT_EQ(progress.steps.size(), 2u);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "net/FileDownload.h"
+#include "../fakes/RecordingProgress.h"
 
 namespace zv::win32 {
 namespace {
@@ -53,14 +54,6 @@ std::string RandomBytes(size_t size) {
   return bytes;
 }
 
-class ProgressRecorder : public platform::DownloadProgress {
- public:
-  void OnProgress(uint32_t done, uint32_t total) override { steps.emplace_back(done, total); }
-  void OnDownloadEnd(uint32_t received, uint32_t announced) override { ends.emplace_back(received, announced); }
-  std::vector<std::pair<uint32_t, uint32_t>> steps;
-  std::vector<std::pair<uint32_t, uint32_t>> ends;
-};
-
 // Accepts only what starts like a program, as a signature check would refuse
 // an error page.
 bool StartsLikeAProgram(const std::wstring& path) { return ReadAll(path).rfind("MZ", 0) == 0; }
@@ -91,7 +84,7 @@ class FileDownloadWin32Test : public ::testing::Test {
 TEST_F(FileDownloadWin32Test, AWholeBodyLandsUnderTheFinalNameWithGrowingProgress) {
   const std::string body = "MZ" + RandomBytes(256 * 1024);
   server_.Add("/worker.exe", {200, body, std::string::npos, 16 * 1024, 20});
-  ProgressRecorder progress;
+  fakes::RecordingProgress progress;
   std::vector<std::wstring> checked;
   const auto accept = [&](const std::wstring& path) {
     checked.push_back(path);
@@ -151,7 +144,7 @@ TEST_F(FileDownloadWin32Test, ABodyCutOffLeavesNothingUnderTheFinalName) {
   // download itself has to notice.
   const std::string body = "MZ" + RandomBytes(100 * 1000);
   server_.Add("/cut.exe", {200, body, 40 * 1000});
-  ProgressRecorder progress;
+  fakes::RecordingProgress progress;
   EXPECT_FALSE(Download(server_.Url("/cut.exe"), L"cut.exe", &progress));
   EXPECT_TRUE(FilesIn(folder_).empty());
   std::printf("A cut-off body ended with (%u of %u bytes) reported\n", progress.ends.empty() ? 0 : progress.ends[0].first,
