@@ -1,6 +1,8 @@
 #pragma once
 // The one log of the process: a file under the maker's temporary folder,
-// written line by line, write-through, with a flush after every line.
+// written line by line, write-through, with a flush after every line. Runs
+// of one product started in the same second share the file: each line is
+// one append, so their lines follow one another whole.
 //
 // Thread safety: configuration, opening, closing and every write run under
 // the log's lock; formatting happens outside it. Attach() and OpenLog() run

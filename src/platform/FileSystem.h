@@ -68,8 +68,10 @@ class FileSystem {
   // stays as it is while held (it can still be read and started). Null when
   // the file cannot be opened that way (missing, or open for writing).
   virtual std::unique_ptr<FileHold> HoldUnchanged(const std::wstring& path) = 0;
-  // Opens or creates the file for writing, shared for reading only, positioned
-  // at its end. Null on failure.
+  // Opens or creates the file for appending, shared for reading and for
+  // other appenders: each Write of any of them lands whole at the end of the
+  // file as it is then, so writers sharing a file never overwrite or split
+  // one another's writes. Null on failure (a holder that shares no writing).
   virtual std::unique_ptr<AppendFile> OpenForAppend(const std::wstring& path, bool writeThrough) = 0;
 };
 

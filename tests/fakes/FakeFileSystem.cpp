@@ -26,6 +26,7 @@ class FakeVersion : public platform::VersionResource {
 class FakeAppendFile : public platform::AppendFile {
  public:
   FakeAppendFile(FakeFileSystem& fs, std::wstring path) : fs_(fs), path_(std::move(path)) {}
+  ~FakeAppendFile() override { fs_.CloseAppender(path_); }
   bool Write(const char* data, size_t size) override {
     fs_.AppendTo(path_, data, size);
     return true;
@@ -127,6 +128,10 @@ std::unique_ptr<platform::FileHold> FakeFileSystem::HoldUnchanged(const std::wst
     machine_.SetLastError(files_.count(key) ? win::kErrorAccessDenied : win::kErrorFileNotFound);
     return nullptr;
   }
+  if (appending_.count(key)) {
+    machine_.SetLastError(win::kErrorSharingViolation);
+    return nullptr;
+  }
   held_.insert(key);
   return std::make_unique<FakeFileHold>([this, key] {
     std::lock_guard<std::mutex> release(mutex_);
@@ -137,6 +142,16 @@ std::unique_ptr<platform::FileHold> FakeFileSystem::HoldUnchanged(const std::wst
 bool FakeFileSystem::IsHeld(const std::wstring& path) const {
   std::lock_guard<std::mutex> guard(mutex_);
   return held_.count(Key(path)) != 0;
+}
+
+int FakeFileSystem::OpenAppenders(const std::wstring& path) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return static_cast<int>(appending_.count(Key(path)));
+}
+
+void FakeFileSystem::CloseAppender(const std::wstring& path) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  appending_.erase(appending_.find(Key(path)));
 }
 
 std::wstring FakeFileSystem::TempPath() {
@@ -207,6 +222,8 @@ uint32_t FakeFileSystem::DeleteFile(const std::wstring& path) {
   uint32_t error = win::kErrorFileNotFound;
   if (locked_.count(key) || held_.count(key)) {
     error = win::kErrorAccessDenied;
+  } else if (appending_.count(key)) {
+    error = win::kErrorSharingViolation;
   } else if (files_.erase(key)) {
     error = win::kErrorSuccess;
   }
@@ -225,6 +242,8 @@ uint32_t FakeFileSystem::MoveReplacing(const std::wstring& from, const std::wstr
   } else if (locked_.count(target) || locked_.count(source) || held_.count(target) || held_.count(source) ||
              directories_.count(target)) {
     error = win::kErrorAccessDenied;
+  } else if (appending_.count(target) || appending_.count(source)) {
+    error = win::kErrorSharingViolation;
   } else if (!directories_.count(Parent(target))) {
     error = win::kErrorPathNotFound;
   } else {
@@ -243,11 +262,16 @@ std::unique_ptr<platform::AppendFile> FakeFileSystem::OpenForAppend(const std::w
     machine_.SetLastError(win::kErrorAccessDenied);
     return nullptr;
   }
+  if (held_.count(key)) {
+    machine_.SetLastError(win::kErrorSharingViolation);
+    return nullptr;
+  }
   if (!directories_.count(Parent(key))) {
     machine_.SetLastError(win::kErrorPathNotFound);
     return nullptr;
   }
   files_.emplace(key, std::make_pair(path, std::string()));
+  appending_.insert(key);
   return std::make_unique<FakeAppendFile>(*this, path);
 }
 

@@ -2,6 +2,13 @@
 // An in-memory file system with Windows path rules: case-insensitive, "\"
 // separators, CreateDirectory fails with 183 for an existing entry and 3 when
 // the parent is missing. Failing calls set the FakeMachine's last error.
+//
+// Open files share as the real ones do: any number of appenders share a
+// file with each other and with readers (each Write lands whole at the end);
+// a HoldUnchanged shares no writing, so it fails while an appender is open,
+// and an appender fails while a hold is in force (32, sharing violation);
+// deleting or replacing a file that an appender holds open fails the same way.
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -51,6 +58,8 @@ class FakeFileSystem : public platform::FileSystem {
   void UnlockFile(const std::wstring& path);
   // Whether a HoldUnchanged of the path is in force.
   bool IsHeld(const std::wstring& path) const;
+  // How many appenders have the path open.
+  int OpenAppenders(const std::wstring& path) const;
 
   bool DirectoryExists(const std::wstring& path) const;
   bool FileExistsHere(const std::wstring& path) const;
@@ -61,6 +70,7 @@ class FakeFileSystem : public platform::FileSystem {
 
   void AppendTo(const std::wstring& path, const char* data, size_t size);
   void CountFlush() { ++flushes_; }
+  void CloseAppender(const std::wstring& path);
 
  private:
   static std::wstring Key(const std::wstring& path);
@@ -77,8 +87,9 @@ class FakeFileSystem : public platform::FileSystem {
   std::map<std::wstring, uint32_t> createFailures_;
   std::set<std::wstring> locked_;
   std::multiset<std::wstring> held_;
+  std::multiset<std::wstring> appending_;  // by key, one entry per open appender
   std::vector<std::wstring> createCalls_;
-  int flushes_ = 0;
+  std::atomic<int> flushes_{0};
 };
 
 }  // namespace zv::fakes

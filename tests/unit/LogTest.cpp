@@ -113,6 +113,47 @@ TEST_F(Log, TwoRunsInOneSecondAppendToOneFile) {
             (std::vector<std::string>{"STARTING LOG", "first run", "STARTING LOG", "second run"}));
 }
 
+// Two runs of one product started in the same second name the same file and
+// have it open at once: both append, every line of each arrives whole, and a
+// holder that shares no writing is kept out while they write.
+TEST_F(Log, RunsInTheSameSecondShareTheFileAndKeepEveryLine) {
+  fake.files.AddDirectory(fake.LogFolder());
+  const std::wstring pathTemplate = MakeLogPathTemplate(fake.LogFolder(), L"P");
+  CLog runs[2];
+  for (CLog& run : runs) {
+    run.Attach(&fake.platform);
+    run.Configure(kLogSourceName, kLogAlways, true);
+    ASSERT_TRUE(run.Open(pathTemplate)) << "a second run is refused the file";
+  }
+  EXPECT_EQ(runs[0].Path(), LogFile(L"P"));
+  EXPECT_EQ(runs[1].Path(), LogFile(L"P"));
+  EXPECT_EQ(fake.files.OpenAppenders(LogFile(L"P")), 2);
+  EXPECT_FALSE(fake.files.HoldUnchanged(LogFile(L"P")));
+
+  constexpr int kLines = 300;
+  std::vector<std::thread> writers;
+  for (int r = 0; r < 2; ++r) {
+    writers.emplace_back([&, r] {
+      for (int i = 0; i < kLines; ++i) {
+        runs[r].Write(kLogInfo, kLogSourceName, L"run " + std::to_wstring(r) + L" line " + std::to_wstring(i));
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  for (CLog& run : runs) run.Close();
+  EXPECT_EQ(fake.files.OpenAppenders(LogFile(L"P")), 0);
+
+  std::vector<int> next(2, 0);
+  for (const std::string& message : fake.LogMessages()) {
+    int r = -1;
+    int i = -1;
+    ASSERT_EQ(std::sscanf(message.c_str(), "run %d line %d", &r, &i), 2) << message;
+    ASSERT_TRUE(r == 0 || r == 1) << message;
+    EXPECT_EQ(i, next[r]++) << message;
+  }
+  EXPECT_EQ(next, (std::vector<int>{kLines, kLines}));
+}
+
 TEST_F(Log, MessageBeforeOpenLogOpensTheProvisionalLog) {
   LogError(L"lookup failed: %d", 2);
   OpenLog(L"P");

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cwctype>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/Win32Platform.h"
@@ -159,12 +163,55 @@ TEST_F(SysWin32, AppendFileKeepsWhatEarlierOpensWrote) {
   EXPECT_FALSE(P().files.ReadFileBytes(file, 10));
 }
 
-TEST_F(SysWin32, AppendFileIsSharedForReadingOnly) {
+// Runs of the same product started in the same second share one log file:
+// each writer has its own handle, every line lands whole at the end of the
+// file, and none is lost.
+TEST_F(SysWin32, WritersSharingAnAppendFileEachAddWholeLines) {
   const std::wstring file = root_ + L"shared.log";
-  std::unique_ptr<platform::AppendFile> first = P().files.OpenForAppend(file, false);
-  ASSERT_TRUE(first);
-  EXPECT_FALSE(P().files.OpenForAppend(file, false));  // a second writer is refused
-  EXPECT_TRUE(P().files.ReadFileBytes(file, 10));      // a reader is not
+  constexpr int kWriters = 4;
+  constexpr int kLines = 400;
+  std::vector<std::unique_ptr<platform::AppendFile>> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(P().files.OpenForAppend(file, w % 2 == 0));
+    ASSERT_TRUE(writers.back()) << "writer " << w << " is refused";
+  }
+  EXPECT_TRUE(P().files.ReadFileBytes(file, 10)) << "a reader is let in too";
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      for (int i = 0; i < kLines; ++i) {
+        // Lines of different lengths, so a torn or overwritten one shows.
+        const std::string line = "writer " + std::to_string(w) + " line " + std::to_string(i) + " " +
+                                 std::string(static_cast<size_t>(10 + (i * 37 + w * 11) % 300), 'a' + w) + "\r\n";
+        writers[w]->Write(line.data(), line.size());
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  writers.clear();
+
+  const std::optional<std::string> content = P().files.ReadFileBytes(file, 64 * 1024 * 1024);
+  ASSERT_TRUE(content);
+  std::vector<int> next(kWriters, 0);
+  size_t start = 0;
+  int lines = 0;
+  while (start < content->size()) {
+    const size_t end = content->find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "the file ends in a partial line";
+    const std::string line = content->substr(start, end - start);
+    start = end + 2;
+    ++lines;
+    int w = -1;
+    int i = -1;
+    char pad[2] = {};
+    ASSERT_EQ(std::sscanf(line.c_str(), "writer %d line %d %1c", &w, &i, pad), 3) << line;
+    ASSERT_TRUE(w >= 0 && w < kWriters) << line;
+    EXPECT_EQ(i, next[w]++) << "each writer's lines keep their order";
+    const std::string expected = "writer " + std::to_string(w) + " line " + std::to_string(i) + " " +
+                                 std::string(static_cast<size_t>(10 + (i * 37 + w * 11) % 300), 'a' + w);
+    ASSERT_EQ(line, expected) << "a line is torn or mixed with another";
+  }
+  EXPECT_EQ(lines, kWriters * kLines) << "lines were lost";
 }
 
 TEST_F(SysWin32, StartProcessWaitsForTheExitCode) {

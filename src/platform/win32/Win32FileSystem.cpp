@@ -71,11 +71,44 @@ class Win32VersionResource : public platform::VersionResource {
   std::vector<uint8_t> block_;
 };
 
+// One byte far beyond any real file's end, locked by an appender while it
+// writes: a byte-range lock every handle of the file honours, in this
+// process and in others, whatever the file system does about appends.
+constexpr DWORD kAppendLockHigh = 0x7FFFFFFF;
+constexpr DWORD kAppendLockLow = 0xFFFFFFF0;
+
+// Holds the append lock of a file for its lifetime; holds nothing when the
+// lock could not be had.
+class AppendLock {
+ public:
+  explicit AppendLock(HANDLE file) : file_(file) {
+    region_.Offset = kAppendLockLow;
+    region_.OffsetHigh = kAppendLockHigh;
+    locked_ = ::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region_) != FALSE;
+  }
+  ~AppendLock() {
+    if (locked_) ::UnlockFileEx(file_, 0, 1, 0, &region_);
+  }
+  AppendLock(const AppendLock&) = delete;
+  AppendLock& operator=(const AppendLock&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  HANDLE file_;
+  OVERLAPPED region_ = {};
+  bool locked_ = false;
+};
+
 class Win32AppendFile : public platform::AppendFile {
  public:
   explicit Win32AppendFile(UniqueFileHandle file) : file_(std::move(file)) {}
 
+  // The handle appends only, so the system writes at the end of the file;
+  // the append lock keeps writers of other handles from finding the same end
+  // at the same moment (Wine, for one, looks the end up before it writes).
   bool Write(const char* data, size_t size) override {
+    const AppendLock lock(file_.get());
+    if (!lock.Locked()) return false;
     while (size > 0) {
       const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 0x10000000));
       DWORD written = 0;
@@ -186,11 +219,17 @@ uint32_t Win32FileSystem::MoveReplacing(const std::wstring& from, const std::wst
 
 std::unique_ptr<platform::AppendFile> Win32FileSystem::OpenForAppend(const std::wstring& path,
                                                                      bool writeThrough) {
+  // Append access, no write access: the system puts every WriteFile at the
+  // end of the file as it is at that moment, so writers that share the file
+  // (FILE_SHARE_WRITE: runs of one product in the same second share a log
+  // name) each add whole writes and never overwrite one another; the append
+  // lock (see Win32AppendFile) makes that hold under Wine too.
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (writeThrough ? FILE_FLAG_WRITE_THROUGH : 0);
-  UniqueFileHandle file = OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, flags);
+  // Read access too: Windows grants a byte-range lock only to a handle with
+  // read-data or write-data access, and append access is neither.
+  UniqueFileHandle file = OpenFile(path, FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, flags);
   if (!file) return nullptr;
-  LARGE_INTEGER noMove = {};
-  if (!::SetFilePointerEx(file.get(), noMove, nullptr, FILE_END)) return nullptr;
   return std::make_unique<Win32AppendFile>(std::move(file));
 }
 
