@@ -2,8 +2,10 @@
 # Time of downloading one 100 MiB file through the client's download path
 # (DownloadFile in zv_download_bench.exe under Wine: URLDownloadToFileW into a
 # temporary file, then the move into place) next to curl fetching the same
-# file from the same local solvane-server into a file; prints both medians and
-# the ratio curl time / client time (goal: at least 0.9).
+# file from the same local solvane-server into a file; prints the medians and
+# the ratio curl time / client time (goal: at least 0.9). A third column, the
+# bare service (URLDownloadToFileW alone, no callback, no temporary file),
+# tells the client's own cost from the service's.
 #
 #   bench/download_throughput.sh                 # 5 rounds
 #   RUNS=9 bench/download_throughput.sh
@@ -16,7 +18,7 @@
 # process start is left out), curl by its own time_total. The file comes from
 # the service's page-cached --files folder on loopback; both write into a
 # folder of the same temporary directory. One unmeasured run each first, then
-# alternating rounds (the order flips every round).
+# rounds of all three (the order rotates every round).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${RUNS:-5}"
@@ -62,21 +64,24 @@ win_folder="$(winepath -w "$work/client/" 2>/dev/null | tr -d '\r')"
 [[ "$win_folder" == *\\ ]] || win_folder="$win_folder\\"
 
 echo "service:  $server_exe (Release), $url, $size_mib MiB"
-echo "client:   $client_exe (DownloadFile into $win_folder)"
+echo "client:   $client_exe client (DownloadFile into $win_folder); service: the same with the bare URLDownloadToFileW"
 echo "baseline: curl $(curl --version | head -n1 | cut -d' ' -f2) -o <file>"
 echo "wine:     $(wine --version), persistent wineserver"
 
-# client NAME: one DownloadFile run, its milliseconds appended to $work/NAME.
-client() {
+# bench MODE NAME: one run of zv_download_bench.exe in MODE (client or
+# service), its milliseconds appended to $work/NAME.
+bench() {
   local rc=0
-  wine "$client_exe" "$url" "$win_folder" big.bin 1 "$bytes" >"$work/client.out" 2>&1 </dev/null || rc=$?
-  if [ "$rc" != 0 ] || ! tr -d '\r' <"$work/client.out" | grep -q '^run 1 '; then
-    echo "download_throughput: the client run failed (exit $rc):" >&2
-    tr -d '\r' <"$work/client.out" >&2
+  wine "$client_exe" "$1" "$url" "$win_folder" big.bin 1 "$bytes" >"$work/bench.out" 2>&1 </dev/null || rc=$?
+  if [ "$rc" != 0 ] || ! tr -d '\r' <"$work/bench.out" | grep -q '^run 1 [0-9.]* ms$'; then
+    echo "download_throughput: the $1 run failed (exit $rc):" >&2
+    tr -d '\r' <"$work/bench.out" >&2
     exit 1
   fi
-  tr -d '\r' <"$work/client.out" | sed -n 's/^run 1 \([0-9.]*\) ms$/\1/p' >>"$work/$1"
+  tr -d '\r' <"$work/bench.out" | sed -n 's/^run 1 \([0-9.]*\) ms$/\1/p' >>"$work/$2"
 }
+client() { bench client "$1"; }
+service() { bench service "$1"; }
 
 # baseline NAME: one curl download into a file, its milliseconds appended to $work/NAME.
 baseline() {
@@ -88,26 +93,30 @@ baseline() {
 }
 
 client warmup
+service warmup
 baseline warmup
 for i in $(seq "$runs"); do
-  if [ $((i % 2)) = 1 ]; then
-    client client.times
-    baseline curl.times
-  else
-    baseline curl.times
-    client client.times
-  fi
+  case $((i % 3)) in
+    1) client client.times; service service.times; baseline curl.times ;;
+    2) service service.times; baseline curl.times; client client.times ;;
+    0) baseline curl.times; client client.times; service service.times ;;
+  esac
 done
 rm -f "$work/curl/big.bin"
 
 median() { sort -n "$work/$1" | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "%.1f", m}'; }
 samples() { awk '{printf "%s%.0f", sep, $1; sep=" "}' "$work/$1"; }
 
-echo "warm-up:  client $(sed -n 1p "$work/warmup") ms, curl $(sed -n 2p "$work/warmup") ms"
-echo "client ms: $(samples client.times)"
-echo "curl   ms: $(samples curl.times)"
+echo "warm-up:  client $(sed -n 1p "$work/warmup") ms, service $(sed -n 2p "$work/warmup") ms, curl $(sed -n 3p "$work/warmup") ms"
+echo "client  ms: $(samples client.times)"
+echo "service ms: $(samples service.times)"
+echo "curl    ms: $(samples curl.times)"
 client_median="$(median client.times)"
+service_median="$(median service.times)"
 curl_median="$(median curl.times)"
-ratio="$(awk -v c="$client_median" -v b="$curl_median" 'BEGIN {printf "%.2f", b / c}')"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 rate() { awk -v ms="$1" -v mib="$size_mib" 'BEGIN {printf "%.0f MiB/s", mib / (ms / 1000)}'; }
-echo "median of $runs: client $client_median ms ($(rate "$client_median")), curl $curl_median ms ($(rate "$curl_median")), ratio curl/client $ratio (goal 0.9)"
+echo "median of $runs: client $client_median ms ($(rate "$client_median")), bare service $service_median ms" \
+  "($(rate "$service_median")), curl $curl_median ms ($(rate "$curl_median"))"
+echo "ratio curl/client $(ratio "$curl_median" "$client_median") (goal 0.9); service/client" \
+  "$(ratio "$service_median" "$client_median") (the client's own cost)"

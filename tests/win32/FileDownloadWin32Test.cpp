@@ -69,16 +69,24 @@ class FileDownloadWin32Test : public ::testing::Test {
   void TearDown() override {
     for (const std::wstring& name : FilesIn(folder_)) ::DeleteFileW((folder_ + name).c_str());
     ::RemoveDirectoryW(folder_.c_str());
+    // The service keeps a copy of every body in the prefix's Internet cache.
+    for (const std::wstring& url : fetched_) windows_.Get().downloads.DeleteCacheEntry(url);
   }
 
   bool Download(const std::wstring& url, const std::wstring& name, platform::DownloadProgress* progress = nullptr,
                 const AcceptDownloadedFile& accept = {}) {
+    Fetched(url);
     return DownloadFile(windows_.Get(), url, folder_, name, true, progress, accept);
+  }
+  void Fetched(const std::wstring& url) {
+    fetched_.push_back(url);
+    if (url.rfind(L"https://", 0) == 0) fetched_.push_back(L"http://" + url.substr(8));
   }
 
   LoopbackFileServer server_;
   Win32Platform windows_;
   std::wstring folder_;
+  std::vector<std::wstring> fetched_;
 };
 
 TEST_F(FileDownloadWin32Test, AWholeBodyLandsUnderTheFinalNameWithGrowingProgress) {
@@ -121,6 +129,7 @@ TEST_F(FileDownloadWin32Test, AnErrorStatusNeverReachesTheFinalNameWhenTheCheckR
   ASSERT_GE(service.BeginThreadUse(), 0);
   const std::wstring direct = folder_ + L"direct.html";
   ::CreateDirectoryW(folder_.c_str(), nullptr);
+  Fetched(server_.Url("/missing.exe"));
   const int32_t result = service.DownloadToFile(server_.Url("/missing.exe"), direct, nullptr);
   service.EndThreadUse();
   std::printf("URLDownloadToFileW for a 404: 0x%08X, %s\n", static_cast<unsigned>(result),
