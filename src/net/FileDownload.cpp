@@ -143,8 +143,8 @@ bool DownloadFile(const platform::Platform& platform, const std::wstring& url, c
   }
   if (directory.empty() || directory.back() != L'\\' || !IsBareFileName(fileName)) {
     if (verbose) {
-      LogError(L"Download refused: '%s' and '%s' are not a folder and a file name", Printable(directory),
-               Printable(fileName));
+      LogError(L"Download refused: '%s' is not a folder ending in a backslash or '%s' not a bare file name",
+               Printable(directory), Printable(fileName));
     }
     return false;
   }
