@@ -96,6 +96,10 @@ TEST_F(LiveService, WithoutAWorkerUrlAnEarlierWorkerIsUsedOrNoneIsAvailable) {
   GetTempPathW(MAX_PATH, temp);
   const std::wstring folder = std::wstring(temp) + L"ZV Software\\ZV Solvane\\Music Maker 5";
   const std::wstring worker = folder + L"\\ZVSolvaneWorker.exe";
+  // The check only looks for the folder; an earlier hand-off made it.
+  CreateDirectoryW((std::wstring(temp) + L"ZV Software").c_str(), nullptr);
+  CreateDirectoryW((std::wstring(temp) + L"ZV Software\\ZV Solvane").c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
   wchar_t self[MAX_PATH];
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   ASSERT_TRUE(CopyFileW(self, worker.c_str(), FALSE));
