@@ -104,7 +104,7 @@ check "the run ends with 2 (got '$code')" test "$code" = 2
 log="$(ls -t "$logs"/*_"Photo Tool".log 2>/dev/null | head -n1)"
 messages="$(tr -d '\r' <"$log" 2>/dev/null | sed -E 's/^.*ZVSV:\[08[0-9a-f]+\] //')"
 check "the log ends with ExitCode 2" test "$(tail -n1 <<<"$messages")" = "ExitCode 2"
-check "no error was logged" bash -c '! grep -q " ERR: " "$1"' _ "$log"
+check "no error was logged (in a log that exists)" bash -c '[ -s "$1" ] && ! grep -q " ERR: " "$1"' _ "$log"
 check "the service received one QuickCheck for Photo Tool" \
   test "$(dump_field "$main_db" QuickCheck ProgramName)" = "Photo Tool"
 check "the declined-version value was cleared, not deleted (got '$(ignored_version)')" \

@@ -39,7 +39,7 @@ run_case() {
   check "$what: reports $report (got $statuses)" test "$statuses" = "$report"
   local log
   log="$(ls -t "$logs"/*_"$product".log 2>/dev/null | head -n1)"
-  check "$what: the window was never shown (no \"is visible\" event)" bash -c '! grep -q "is visible" "$1"' _ "$log"
+  check "$what: the window was never shown (no \"is visible\" event)" bash -c '[ -s "$1" ] && ! grep -q "is visible" "$1"' _ "$log"
 }
 
 silent=(-UpdateCheckSilent -QuickCheck)

@@ -38,10 +38,11 @@ solvane() {
   code="$(run_solvane -ProgramName "$product" -DisplayName "$product" -ProgramVersion "$version" -Language 1033 \
     -InstalledLocation 'C:\Tools\E2E' "$@")"
   log="$(ls -t "$logs"/*_"$product".log 2>/dev/null | head -n1)"
-  [ -n "$log" ] || log=/dev/null
 }
 # The log is written in the system's code page: "´" is one byte there.
 logged() { grep -qaF -- "$(iconv -f UTF-8 -t CP1252 <<<"$1")" "$log"; }
+# Absent from a log that exists: a missing log proves nothing.
+not_logged() { [ -s "$log" ] && ! logged "$1"; }
 not() { ! "$@"; }
 
 signed='{base}signed/ZVSolvaneWorker.exe'
@@ -68,7 +69,7 @@ check "registry-result run: -WindowCaption last" test "$(tail -n 2 <<<"$got_args
 check "registry-result run: the worker file is in the product's work folder" test -f "$work_root/Hand Tool 2/ZVSolvaneWorker.exe"
 check "registry-result run: the ad viewer is there too" test -f "$work_root/Hand Tool 2/ZVAdViewer.exe"
 [ -f "$work_root/Hand Tool 2/ZVAdViewer.exe" ] || grep -a "Download\|download" "$log"
-check "registry-result run: no temporary download left" bash -c '! ls "$1"/*.part 2>/dev/null | grep -q .' _ "$work_root/Hand Tool 2"
+check "registry-result run: no temporary download left" bash -c '[ -d "$1" ] && ! ls "$1"/*.part 2>/dev/null | grep -q .' _ "$work_root/Hand Tool 2"
 
 # 2. The worker reports another running instance (-1) in a registry-result run.
 ZV_WORKER_EXIT=-1 solvane "Hand Tool" 2.1.0 -UpdateSilent -WriteCheckResultToReg -Language 1031 -WindowCaption 'Hand Suite'
@@ -94,7 +95,7 @@ if ls "$work_root/Hand Tool 2/ZVSolvaneWorker.exe" >/dev/null 2>&1 && pgrep -f Z
   solvane "Hand Tool" 2.1.0 -UpdateSilent
   if logged "Can´t delete"; then
     check "locked worker: \"Can´t delete\" logged and the run ends with 1 (got $code)" test "$code" = 1
-    check "locked worker: no download attempted" not logged "Downloading from: '$(printf 'http://127.0.0.1:%s/Solvane/signed' "$main_http")"
+    check "locked worker: no download attempted" not_logged "Downloading from: '$(printf 'http://127.0.0.1:%s/Solvane/signed' "$main_http")"
   else
     echo "note: this Wine lets a running program's file be replaced; the locked-worker row is covered by the unit tests"
   fi
@@ -135,7 +136,7 @@ offer ""
 solvane "Reuse Tool" 1.5.0 -UpdateSilent -WriteCheckResultToReg
 check "second run reuses it: \"Use old SolvaneWorker.\"" logged "Use old SolvaneWorker."
 check "second run reuses it: the worker was started" worker_started
-check "second run reuses it: no download" not logged "Downloading from"
+check "second run reuses it: no download" not_logged "Downloading from"
 
 # 9. Security: none of these workers is ever started.
 refused() {  # refused DESCRIPTION WORKER_URL PRODUCT VERSION

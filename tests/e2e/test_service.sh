@@ -23,7 +23,7 @@ wine "$win32_tests" --gtest_filter='LiveService*' >"$out" 2>&1 </dev/null
 rc=$?
 tr -d '\r' <"$out" | grep -E '^\[ *(RUN|OK|FAILED|PASSED|SKIPPED) *\]|Failure|Expected|Which is|actual' | head -80
 check "the Win32 check and report tests pass against the service" test "$rc" = 0
-check "no test was skipped for want of the service" bash -c '! grep -q SKIPPED "$1"' _ "$out"
+check "no test was skipped for want of the service" bash -c '[ -s "$1" ] && ! grep -q SKIPPED "$1"' _ "$out"
 rm -f "$out"
 
 # What the service stored: the reports of the report test.

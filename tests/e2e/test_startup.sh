@@ -37,7 +37,7 @@ check "log lines end in CR LF" bash -c 'test "$(grep -c $'"'"'\r$'"'"' "$1")" -e
 
 lines="$(tr -d '\r' <"$log")"
 line_re='^[0-9]{2}\.[0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{3} (AUD|INF|WAR|ERR): ZVSV:\[08[0-9a-f]+\] '
-check "every line has the time, level, source and thread prefix" bash -c '! grep -Evq "$2" <<<"$1"' _ "$lines" "$line_re"
+check "every line has the time, level, source and thread prefix" bash -c '[ -n "$1" ] && ! grep -Evq "$2" <<<"$1"' _ "$lines" "$line_re"
 messages="$(sed -E 's/^.*ZVSV:\[08[0-9a-f]+\] //' <<<"$lines")"
 expected="STARTING LOG
 Photo Tool(Photo Tool) Solvane v9.3.4 started
@@ -52,7 +52,7 @@ check "AUD level on STARTING LOG" bash -c 'head -n1 <<<"$1" | grep -q " AUD: ZVS
 check "StartParameter line carries the whole command line" bash -c 'sed -n 9p <<<"$1" | grep -q "^StartParameter: .*ZVSolvane.exe.* -ProgramName \"Photo Tool\" -ProgramVersion 6.2.1 -Language 1031 -InstalledLocation C:.Tools.Photo -UpdateIntervalInHours 24 -UpdateSilent$"' _ "$messages"
 check "ends with ExitCode 0" test "$(tail -n1 <<<"$messages")" = "ExitCode 0"
 check "no provisional log when nothing is logged before start-up names the log" \
-  bash -c '! ls "$1"/*_ZVSolvane.log >/dev/null 2>&1' _ "$logs"
+  bash -c '[ -d "$1" ] && ! ls "$1"/*_ZVSolvane.log >/dev/null 2>&1' _ "$logs"
 for key in "$product_key" "$version_key"; do
   check "UpdateResult gone under $key" not reg_has "$key" UpdateResult
   check "UpdateResultString gone under $key" not reg_has "$key" UpdateResultString

@@ -386,7 +386,18 @@ struct OwnedWindowSearch {
 };
 
 // Answers the message box the dialog's thread is about to open.
-void AnswerMessageBox(DWORD uiThread, HWND owner, int answer, std::wstring* caption) {
+// Answers the message box owned by owner on the UI thread. When no such box
+// appears within 5 s, found stays false and every dialog box of the thread
+// is answered No, so a box with another owner cannot hang the test.
+BOOL CALLBACK AnswerNo(HWND window, LPARAM) {
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (std::wstring(className) == L"#32770") ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+  return TRUE;
+}
+
+void AnswerMessageBox(DWORD uiThread, HWND owner, int answer, std::wstring* caption, bool* found) {
+  *found = false;
   for (int attempt = 0; attempt < 500; ++attempt) {
     OwnedWindowSearch search{owner};
     ::EnumThreadWindows(uiThread, &OwnedWindowSearch::Visit, reinterpret_cast<LPARAM>(&search));
@@ -395,10 +406,12 @@ void AnswerMessageBox(DWORD uiThread, HWND owner, int answer, std::wstring* capt
       ::GetWindowTextW(search.found, text, 128);
       *caption = text;
       ::PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+      *found = true;
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  ::EnumThreadWindows(uiThread, &AnswerNo, 0);
 }
 
 struct AskCase {
@@ -415,15 +428,17 @@ TEST_F(DialogHostTest, AskYesNoIsTrueForYesOnly) {
     events = ScriptedEvents();
     events.mayShow = c.mayShow;
     std::wstring caption;
+    bool found = false;
     bool asked = !c.expected;
     Then([&, answer = c.answer] {
       EXPECT_EQ(Dialog() != nullptr, events.mayShow);
-      std::thread answering(AnswerMessageBox, ::GetCurrentThreadId(), Dialog(), answer, &caption);
+      std::thread answering(AnswerMessageBox, ::GetCurrentThreadId(), Dialog(), answer, &caption, &found);
       asked = events.host->AskYesNo(L"End Zarvo Solvane", L"Do you really want to end Zarvo Solvane?");
       answering.join();
       events.host->EndDialog(0);
     });
     EXPECT_EQ(Run(), 0);
+    ASSERT_TRUE(found) << "no message box owned by the dialog appeared within 5 s";
     EXPECT_EQ(asked, c.expected);
     EXPECT_EQ(caption, L"End Zarvo Solvane");
   }
