@@ -17,6 +17,9 @@ constexpr std::chrono::milliseconds kLockWait{30000};
 std::recursive_timed_mutex gRecordMutex;
 std::unique_ptr<ProgramInfo> gSharedRecord;
 const platform::Platform* gPlatform = nullptr;
+// The last completion found no installed product: the record built in its
+// place does not search again.
+bool gSearchFailed = false;
 // Only tests shorten it.
 std::atomic<int64_t> gLockWaitMs{kLockWait.count()};
 
@@ -29,6 +32,7 @@ bool SetProgramInfo(const ProgramInfo& fromCommandLine) {
   ProgramInfo record = fromCommandLine;
   LookupOutcome outcome = LookupOutcome::kNothingUsable;
   if (gPlatform) outcome = ProductLookup(*gPlatform).Complete(record);
+  gSearchFailed = outcome == LookupOutcome::kNotFound;
   switch (outcome) {
     case LookupOutcome::kComplete:
       if (!gSharedRecord) gSharedRecord = std::make_unique<ProgramInfo>();
@@ -58,7 +62,7 @@ ProgramInfo GetProgramInfo() {
   }
   if (!gSharedRecord) {
     auto record = std::make_unique<ProgramInfo>();
-    if (gPlatform) ProductLookup(*gPlatform).BuildFromExecutable(*record);
+    if (gPlatform) ProductLookup(*gPlatform).BuildFromExecutable(*record, !gSearchFailed);
     gSharedRecord = std::move(record);
   }
   return *gSharedRecord;
@@ -78,6 +82,7 @@ std::unique_lock<std::recursive_timed_mutex> HoldProgramRecordForTests() {
 void ResetProgramRecordForTests() {
   std::lock_guard<std::recursive_timed_mutex> lock(gRecordMutex);
   gSharedRecord.reset();
+  gSearchFailed = false;
   gPlatform = nullptr;
   gLockWaitMs = kLockWait.count();
 }

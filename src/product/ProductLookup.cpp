@@ -54,11 +54,11 @@ LookupOutcome ProductLookup::Complete(ProgramInfo& record) {
   return LookupOutcome::kComplete;
 }
 
-void ProductLookup::BuildFromExecutable(ProgramInfo& record) {
+void ProductLookup::BuildFromExecutable(ProgramInfo& record, bool searchInstalled) {
   if (!ReadFromOwnVersionResource(platform_, record)) {
     std::wstring folder;
     if (GetModuleDirectory(platform_, folder)) record.InstalledLocation = folder;
-    if (!RunStrategies(record)) {
+    if (!searchInstalled || !RunStrategies(record)) {
       // This record is kept and shown, so its label names it too.
       record.ProgramName = UnknownProductName(record.ProgramLanguage, platform_.machine);
       record.DisplayName = record.ProgramName;

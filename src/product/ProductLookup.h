@@ -31,7 +31,10 @@ class ProductLookup {
   // Builds the record of a run without a usable command line: stub detection
   // from the program's own version resource, else the program's folder and
   // the strategy list; the unknown product name when nothing is found.
-  void BuildFromExecutable(ProgramInfo& record);
+  // searchInstalled false: the run's search of the installed products has
+  // already failed, and is not repeated (it scans the installer database and
+  // WMI).
+  void BuildFromExecutable(ProgramInfo& record, bool searchInstalled = true);
 
   // The strategy list: version file, Uninstall entry, installer database,
   // WMI, each failure after the version file logged. False when all fail.

@@ -151,9 +151,12 @@ TEST_F(ProductLookupTest, AFailedLookupLogsEachStrategyAndLeavesNoSharedRecord) 
   ASSERT_GE(logged.size(), expected.size());
   logged.erase(logged.begin(), logged.end() - expected.size());
   EXPECT_EQ(logged, expected);
-  // The old record is gone: the next reader builds one from the program itself.
+  // The old record is gone: the next reader builds one from the program
+  // itself, without searching the installed products a second time.
   fake.machine.SetDefaultLcid(1031);
+  const int enumCalls = fake.installer.EnumCalls();
   const ProgramInfo rebuilt = GetProgramInfo();
+  EXPECT_EQ(fake.installer.EnumCalls(), enumCalls);
   EXPECT_EQ(rebuilt.ProgramName, L"Unbekannt");
   EXPECT_EQ(rebuilt.DisplayNameLabel, L"Unbekannt");
   EXPECT_EQ(rebuilt.InstalledLocation, L"C:\\Program Files (x86)\\Zarvo\\Zarvo Solvane\\");
