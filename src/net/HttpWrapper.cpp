@@ -63,6 +63,14 @@ int Fail(int result, const wchar_t* text) {
   return result;
 }
 
+// The post ran past its deadline: the same result and message as a time-out
+// of the Internet layer.
+int TimedOut(uint32_t deadlineMs, std::wstring& response) {
+  LogError(L"No complete answer within %d ms.", static_cast<int32_t>(deadlineMs));
+  response = kPostTimedOutMessage;
+  return kPostTimedOut;
+}
+
 }  // namespace
 
 ServerAndObject ExtractServerAndObject(const std::wstring& url) {
@@ -100,8 +108,9 @@ std::wstring EncodeFormValue(const std::wstring& text) {
   return out;
 }
 
-CHttpWrapper::CHttpWrapper(platform::Internet& internet, const std::wstring& agent)
-    : session_(internet.OpenSession(agent)) {}
+CHttpWrapper::CHttpWrapper(platform::Internet& internet, platform::Clock& clock, const std::wstring& agent,
+                           uint32_t deadlineMs)
+    : clock_(clock), deadlineMs_(deadlineMs), session_(internet.OpenSession(agent, deadlineMs)) {}
 
 int CHttpWrapper::AddPostArgument(const std::wstring& name, const std::wstring& value) {
   if (!body_.empty()) body_ += L'&';
@@ -112,6 +121,8 @@ int CHttpWrapper::AddPostArgument(const std::wstring& name, const std::wstring& 
 }
 
 int CHttpWrapper::PostUrl(const std::wstring& url, std::wstring& response) {
+  const uint64_t start = clock_.MonotonicMs();
+  const auto pastDeadline = [&] { return clock_.MonotonicMs() - start > deadlineMs_; };
   if (!session_) return Fail(kPostNotSent, L"Can´t open an Internet session.");
   const ServerAndObject target = ExtractServerAndObject(url);
   const uint32_t secure = target.https ? platform::kInternetFlagSecure : 0;
@@ -140,6 +151,8 @@ int CHttpWrapper::PostUrl(const std::wstring& url, std::wstring& response) {
     if (!sent) return Fail(kPostNotSent, L"Can´t send request.");
   }
 
+  if (pastDeadline()) return TimedOut(deadlineMs_, response);
+
   uint32_t status = 0;
   if (!request->QueryStatusCode(status)) return Fail(kPostNoStatus, L"Can´t read status code.");
   if (status != kStatusOk) return static_cast<int>(status);
@@ -150,6 +163,7 @@ int CHttpWrapper::PostUrl(const std::wstring& url, std::wstring& response) {
   for (;;) {
     uint32_t read = 0;
     if (!request->Read(buffer, kReadChunk, read)) return Fail(kPostNotSent, L"Can´t read response.");
+    if (pastDeadline()) return TimedOut(deadlineMs_, response);
     if (read == 0) break;
     if (read > kReadChunk) read = kReadChunk;
     if (read > kMaxResponseBytes - body.size()) {

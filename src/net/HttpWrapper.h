@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/Internet.h"
 
 namespace zv {
@@ -17,6 +18,17 @@ namespace zv {
 constexpr int kPostOk = 0;        // status 200, the body is the response
 constexpr int kPostNotSent = 1;   // no session, connection or request; not sent; body unreadable
 constexpr int kPostNoStatus = 2;  // the status code could not be queried
+
+// The longest one post may take, from its start to the end of the body. The
+// Internet layer gets it as the session's time-out for connecting, sending
+// and each wait for data, and the client checks it between reads, so a
+// service that accepts the request and then never answers, or trickles its
+// answer, ends the post. A real answer is a few kilobytes: even a modem link
+// delivers it in a few seconds, so a slow but live link still completes.
+// Past it the post fails as a time-out of the layer does: kPostTimedOut.
+constexpr uint32_t kExchangeDeadlineMs = 60000;
+constexpr int kPostTimedOut = 12002;  // ERROR_INTERNET_TIMEOUT
+inline constexpr wchar_t kPostTimedOutMessage[] = L"The operation timed out";
 
 // The longest response body that is read. A web-service answer is a few
 // kilobytes; the body is held several times over while it is used (as wide
@@ -54,9 +66,11 @@ std::wstring EncodeFormValue(const std::wstring& text);
 class CHttpWrapper {
  public:
   // Opens the session with the agent name (the executable's file name
-  // without its extension). A session that cannot be opened is not an error
-  // here: every PostUrl then fails with kPostNotSent.
-  CHttpWrapper(platform::Internet& internet, const std::wstring& agent);
+  // without its extension) and the deadline of each post as its time-out.
+  // A session that cannot be opened is not an error here: every PostUrl then
+  // fails with kPostNotSent. The clock measures the deadline.
+  CHttpWrapper(platform::Internet& internet, platform::Clock& clock, const std::wstring& agent,
+               uint32_t deadlineMs = kExchangeDeadlineMs);
   CHttpWrapper(const CHttpWrapper&) = delete;
   CHttpWrapper& operator=(const CHttpWrapper&) = delete;
 
@@ -71,11 +85,15 @@ class CHttpWrapper {
   // Internet layer's error code with its message as the response. A body
   // that fails to read part-way, or grows past kMaxResponseBytes, returns
   // kPostNotSent with "Can´t read response." and leaves the response
-  // untouched (reading stops at the limit). Every failure writes
+  // untouched (reading stops at the limit). A post still under way when its
+  // deadline has passed returns kPostTimedOut with the layer's time-out
+  // message kPostTimedOutMessage as the response. Every failure writes
   // LogError lines; the connection and the request are closed on return.
   int PostUrl(const std::wstring& url, std::wstring& response);
 
  private:
+  platform::Clock& clock_;
+  uint32_t deadlineMs_;
   std::unique_ptr<platform::InternetSession> session_;  // null when it could not be opened
   std::wstring body_;
 };

@@ -23,6 +23,9 @@ class Clock {
   virtual int64_t UnixNow() = 0;                           // seconds since 1970-01-01 UTC
   // True when daylight-saving time is in force locally at that moment.
   virtual bool IsDaylightSaving(int64_t unixTime) = 0;
+  // Milliseconds since an arbitrary start that never go back, whatever the
+  // wall clock does (GetTickCount64): for measuring how long something takes.
+  virtual uint64_t MonotonicMs() = 0;
 };
 
 }  // namespace zv::platform

@@ -28,7 +28,10 @@ class HttpRequest {
   virtual bool Send(const std::wstring& headers, const std::string& body, InternetError& error) = 0;
   // HttpQueryInfoW(HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER).
   virtual bool QueryStatusCode(uint32_t& status) = 0;
-  // InternetReadFile into buffer; read = 0 at the end of the body. False on failure.
+  // Waits for the next piece of the body (InternetQueryDataAvailable) and
+  // reads what has arrived into buffer, at most size bytes, so a slow body
+  // comes back piece by piece; read = 0 at the end of the body. False on
+  // failure (a time-out of the session included).
   virtual bool Read(char* buffer, uint32_t size, uint32_t& read) = 0;
 };
 
@@ -55,8 +58,12 @@ class Internet {
  public:
   virtual ~Internet() = default;
   // InternetOpenW with the agent name and the system's preconfigured settings
-  // (proxy included). Null when no session can be opened.
-  virtual std::unique_ptr<InternetSession> OpenSession(const std::wstring& agent) = 0;
+  // (proxy included), with timeoutMs as the session's time-out for
+  // connecting, sending and receiving (INTERNET_OPTION_CONNECT_TIMEOUT,
+  // _SEND_TIMEOUT, _RECEIVE_TIMEOUT): a step that waits longer fails with
+  // 12002 (ERROR_INTERNET_TIMEOUT). Null when no session can be opened or its
+  // time-outs cannot be set.
+  virtual std::unique_ptr<InternetSession> OpenSession(const std::wstring& agent, uint32_t timeoutMs) = 0;
   // InternetGetConnectedState.
   virtual bool IsConnected() = 0;
 };

@@ -18,6 +18,7 @@ constexpr uint32_t kWriteAccess = win::kKeyAllAccess | win::kKeyWow64_64;
 constexpr uint32_t kDebugAccess = win::kKeyReadSetCreate;
 
 constexpr wchar_t kDebug[] = L"Debug";
+constexpr wchar_t kDebugExchangeDeadline[] = L"DebugExchangeDeadlineMs";
 constexpr wchar_t kPreviewChannel[] = L"PreviewChannel";
 constexpr wchar_t kLastUpdateCheck[] = L"LastUpdateCheck";
 constexpr wchar_t kUpdateResult[] = L"UpdateResult";
@@ -59,6 +60,14 @@ uint32_t SettingsStore::ReadDebugFlag() const {
     return 0;
   }
   return ReadDwordValue(*opened, kDebug).value_or(0);
+}
+
+std::optional<uint32_t> SettingsStore::ReadDebugExchangeDeadlineMs() const {
+  std::unique_ptr<platform::RegistryKey> opened;
+  if (registry_.OpenKey(Hive::CurrentUser, ClientKey, kDebugAccess, opened) != win::kErrorSuccess || !opened) {
+    return std::nullopt;
+  }
+  return ReadDwordValue(*opened, kDebugExchangeDeadline);
 }
 
 bool SettingsStore::IsPreviewChannel(const ProgramInfo& program) const {

@@ -24,6 +24,9 @@ class SettingsStore {
 
   // "Debug" (HKCU ClientKey): non-zero asks for the debug message boxes; 0 when unset.
   uint32_t ReadDebugFlag() const;
+  // "DebugExchangeDeadlineMs" (HKCU ClientKey, REG_DWORD): a shorter deadline
+  // for web-service posts, for tests; nullopt when unset or of another type.
+  std::optional<uint32_t> ReadDebugExchangeDeadlineMs() const;
 
   // "PreviewChannel" (HKLM ProductKey) holds exactly 1.
   bool IsPreviewChannel(const ProgramInfo& program) const;

@@ -34,6 +34,16 @@ void CheckLastError(const platform::Platform& platform, const wchar_t* format) {
   platform.machine.SetLastError(0);
 }
 
+// The deadline of one post: kExchangeDeadlineMs, or the shorter one the
+// "DebugExchangeDeadlineMs" value asks for (tests of a silent service). A
+// longer or zero value is ignored: the value never lets a check hang longer.
+uint32_t ExchangeDeadlineMs(const platform::Platform& platform) {
+  const std::optional<uint32_t> debug = SettingsStore(platform.registry).ReadDebugExchangeDeadlineMs();
+  if (!debug || *debug == 0 || *debug >= kExchangeDeadlineMs) return kExchangeDeadlineMs;
+  LogWarning(L"Web-service deadline shortened to %d ms.", static_cast<int32_t>(*debug));
+  return *debug;
+}
+
 std::wstring AgentName(const platform::Platform& platform) {
   std::wstring name;
   if (!GetModuleFileNameOnly(platform, name)) return L"ZVSolvane";
@@ -54,7 +64,7 @@ int32_t Exchange(const platform::Platform& platform, TiXmlDocument& document, co
   LogInfo(L"url to Webserver: %s", url);
   if (clear == ClearLastError::AfterUrl) platform.machine.SetLastError(0);
 
-  CHttpWrapper http(platform.internet, AgentName(platform));
+  CHttpWrapper http(platform.internet, platform.clock, AgentName(platform), ExchangeDeadlineMs(platform));
   CheckLastError(platform, L"After Create CHttpWrapper: \"%s\" (%d)");
 
   http.AddPostArgument(argumentName, EncodeFormValue(documentText));

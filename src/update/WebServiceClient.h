@@ -33,7 +33,9 @@ std::wstring ComposeServiceUrl(const std::wstring& debugUrlOverride, const std::
 
 // Posts the document; the result is the HTTP client's result code (0 for
 // status 200 with the body in response; an HTTP status; 1 or 2 for a request
-// that could not be made; an Internet error code with its message in response).
+// that could not be made; an Internet error code with its message in response;
+// 12002 when a post is still under way at its deadline, kExchangeDeadlineMs or
+// the shorter one of the "DebugExchangeDeadlineMs" debug value).
 int32_t CallWebService(const platform::Platform& platform, TiXmlDocument& document,
                        const std::wstring& argumentName, const std::wstring& methodPath,
                        std::wstring& response);

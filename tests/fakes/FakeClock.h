@@ -14,6 +14,8 @@ class FakeClock : public platform::Clock {
   platform::SystemTime ToLocal(const platform::SystemTime& utc) override;
   int64_t UnixNow() override { return unixMs_ / 1000; }
   bool IsDaylightSaving(int64_t) override { return dst_; }
+  // The same moment as the wall clock: Advance moves both.
+  uint64_t MonotonicMs() override { return static_cast<uint64_t>(unixMs_.load()); }
 
   void SetUnixMs(int64_t ms) { unixMs_ = ms; }
   void SetUnix(int64_t seconds) { unixMs_ = seconds * 1000; }

@@ -132,10 +132,12 @@ FakeInternet::Outcome FakeInternet::Outcome::Endless(std::string body) {
   return outcome;
 }
 
-std::unique_ptr<platform::InternetSession> FakeInternet::OpenSession(const std::wstring& agent) {
+std::unique_ptr<platform::InternetSession> FakeInternet::OpenSession(const std::wstring& agent,
+                                                                    uint32_t timeoutMs) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (sessionFails_) return nullptr;
   agents_.push_back(agent);
+  timeouts_.push_back(timeoutMs);
   return std::make_unique<FakeSession>(*this, agent);
 }
 
@@ -167,6 +169,11 @@ void FakeInternet::SetConnected(bool connected) {
 std::vector<std::wstring> FakeInternet::Agents() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return agents_;
+}
+
+std::vector<uint32_t> FakeInternet::SessionTimeouts() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return timeouts_;
 }
 
 std::vector<FakeInternet::Exchange> FakeInternet::Exchanges() const {

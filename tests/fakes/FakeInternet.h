@@ -4,8 +4,8 @@
 // belong to a server and port. Every exchange is recorded as it goes.
 //
 // Behaviour the tests may rely on:
-// - OpenSession yields a session unless SetSessionFails(true); the agent of
-//   each opened session is kept (Agents()).
+// - OpenSession yields a session unless SetSessionFails(true); the agent and
+//   the time-out of each opened session are kept (Agents(), SessionTimeouts()).
 // - Connect fails only for a server and port given to FailConnect: with the
 //   error given, or with a null connection and code 0 when its code is 0.
 // - OpenRequest, Send, QueryStatusCode and Read follow the outcome scripted
@@ -70,7 +70,7 @@ class FakeInternet : public platform::Internet {
     std::string body;
   };
 
-  std::unique_ptr<platform::InternetSession> OpenSession(const std::wstring& agent) override;
+  std::unique_ptr<platform::InternetSession> OpenSession(const std::wstring& agent, uint32_t timeoutMs) override;
   bool IsConnected() override;
 
   void Script(const std::wstring& server, uint16_t port, const std::wstring& object, Outcome outcome);
@@ -79,6 +79,7 @@ class FakeInternet : public platform::Internet {
   void SetConnected(bool connected);
 
   std::vector<std::wstring> Agents() const;
+  std::vector<uint32_t> SessionTimeouts() const;  // of each opened session, in order
   std::vector<Exchange> Exchanges() const;
 
   // Used by the fake's own session, connection and request objects.
@@ -96,6 +97,7 @@ class FakeInternet : public platform::Internet {
   bool sessionFails_ = false;
   bool connected_ = true;
   std::vector<std::wstring> agents_;
+  std::vector<uint32_t> timeouts_;
   std::vector<Exchange> exchanges_;
 };
 

@@ -122,7 +122,7 @@ class HttpWrapperTest : public fakes::FakePlatformFixture {
 
 TEST_F(HttpWrapperTest, AddPostArgumentJoinsEncodedFieldsWithAmpersands) {
   internet.Script(kHost, 0, kObject, Outcome::Answer(200, "ok"));
-  CHttpWrapper http(internet, L"ZVSolvane");
+  CHttpWrapper http(internet, fake.clock, L"ZVSolvane");
   EXPECT_EQ(http.AddPostArgument(L"a", L"1"), 1);
   EXPECT_EQ(http.AddPostArgument(L"b", L"2"), 1);
   EXPECT_EQ(http.AddPostArgument(L"n.x", L"1.0 beta"), 1);
@@ -150,7 +150,7 @@ TEST_F(HttpWrapperTest, PostReachesTheLayerWithSchemeFlagsPortAndForm) {
   for (const auto& c : cases) {
     FakeInternet layer;
     layer.Script(c.server, c.port, c.object, Outcome::Answer(200, "<r/>"));
-    CHttpWrapper http(layer, L"ZVSolvane");
+    CHttpWrapper http(layer, fake.clock, L"ZVSolvane");
     http.AddPostArgument(L"QuickCheckXML", L"<x a=\"1\"/>");
     std::wstring response;
     const std::string url(c.url.begin(), c.url.end());
@@ -216,7 +216,7 @@ TEST_F(HttpWrapperTest, ResultCodesResponsesAndLogLines) {
     FakeInternet layer;
     layer.Script(kHost, 0, kObject, c.outcome);
     if (c.failConnect) layer.FailConnect(kHost, 0, c.connectError);
-    CHttpWrapper http(layer, L"ZVSolvane");
+    CHttpWrapper http(layer, fake.clock, L"ZVSolvane");
     http.AddPostArgument(L"QuickCheckXML", L"x");
     std::wstring response(before.begin(), before.end());
     const size_t mark = Logged().size();
@@ -235,7 +235,7 @@ TEST_F(HttpWrapperTest, ReadsBodiesLongerThanOneReadWhateverTheLayerHandsOut) {
     Outcome outcome = Outcome::Answer(200, body);
     outcome.readChunk = chunk;
     layer.Script(kHost, 0, kObject, outcome);
-    CHttpWrapper http(layer, L"ZVSolvane");
+    CHttpWrapper http(layer, fake.clock, L"ZVSolvane");
     http.AddPostArgument(L"a", L"1");
     std::wstring response = L"old text";
     ASSERT_EQ(http.PostUrl(kHttpsUrl, response), 0) << chunk;
@@ -270,7 +270,7 @@ TEST_F(HttpWrapperTest, AnswersLongerThanTheLimitFailAsUnreadable) {
     size_t reads = 0;
     outcome.beforeEachRead = [&reads] { ++reads; };
     layer.Script(kHost, 0, kObject, outcome);
-    CHttpWrapper http(layer, L"ZVSolvane");
+    CHttpWrapper http(layer, fake.clock, L"ZVSolvane");
     http.AddPostArgument(L"a", L"1");
     std::wstring response = L"kept";
     const size_t mark = Logged().size();
@@ -290,11 +290,64 @@ TEST_F(HttpWrapperTest, AnswersLongerThanTheLimitFailAsUnreadable) {
   }
 }
 
+// A post ends at its deadline however slowly the answer comes: an endless
+// trickle and a finite one that is too slow fail as a time-out of the layer
+// does; a slow but live answer inside the deadline completes. The deadline is
+// also the session's time-out for the layer's own waits.
+TEST_F(HttpWrapperTest, APostEndsAtItsDeadlineAsATimeOutDoes) {
+  struct Case {
+    const char* name;
+    Outcome outcome;
+    int64_t msPerRead;
+    uint32_t deadlineMs;
+    int result;
+  };
+  Outcome trickle = Outcome::Endless("<string>x");
+  trickle.readChunk = 16;
+  Outcome slow = Outcome::Answer(200, std::string(2000, 's'));
+  slow.readChunk = 100;  // 20 reads with data and the one that finds the end
+  const Case cases[] = {
+      {"endless trickle", trickle, 1000, kExchangeDeadlineMs, kPostTimedOut},
+      {"slow but live", slow, 2000, kExchangeDeadlineMs, kPostOk},
+      {"the same answer under a shorter deadline", slow, 2000, 10000, kPostTimedOut},
+      {"just inside the deadline", slow, 2000, 42000, kPostOk},
+      {"just past the deadline", slow, 2000, 41999, kPostTimedOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeInternet layer;
+    Outcome outcome = c.outcome;
+    int reads = 0;
+    outcome.beforeEachRead = [&] {
+      ++reads;
+      fake.clock.Advance(c.msPerRead);
+    };
+    layer.Script(kHost, 0, kObject, outcome);
+    CHttpWrapper http(layer, fake.clock, L"ZVSolvane", c.deadlineMs);
+    http.AddPostArgument(L"a", L"1");
+    std::wstring response = L"kept";
+    const size_t mark = Logged().size();
+    EXPECT_EQ(http.PostUrl(kHttpsUrl, response), c.result);
+    EXPECT_EQ(layer.SessionTimeouts(), std::vector<uint32_t>{c.deadlineMs});
+    const std::vector<std::string> all = Logged();
+    const std::vector<std::string> logged(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
+    if (c.result == kPostOk) {
+      EXPECT_EQ(response, std::wstring(2000, L's'));
+      EXPECT_TRUE(logged.empty());
+      continue;
+    }
+    EXPECT_EQ(response, kPostTimedOutMessage);
+    EXPECT_EQ(logged, std::vector<std::string>{"ERR No complete answer within " + std::to_string(c.deadlineMs) +
+                                               " ms."});
+    EXPECT_LE(reads, static_cast<int>(c.deadlineMs / c.msPerRead) + 1) << "reading stops at the deadline";
+  }
+}
+
 TEST_F(HttpWrapperTest, SecondPostSendsTheSameFormAgainAfterAFailure) {
   // The web-service client's retry: HTTPS fails on the certificate, plain HTTP answers.
   internet.Script(kHost, 0, kObject, Outcome::Answer(200, "second"));
   internet.Script(L"secure.zarvo.test", 0, kObject, Outcome::FailAt(Failure::Send, 12045, L"invalid CA"));
-  CHttpWrapper http(internet, L"ZVSolvane");
+  CHttpWrapper http(internet, fake.clock, L"ZVSolvane");
   http.AddPostArgument(L"QuickCheckXML", L"a b<c");
   std::wstring response;
   EXPECT_EQ(http.PostUrl(L"https://secure.zarvo.test/Solvane/ZVSVWebservice.asmx/QuickCheck", response), 12045);
@@ -323,7 +376,7 @@ TEST_F(HttpWrapperTest, SecondPostSendsTheSameFormAgainAfterAFailure) {
 TEST_F(HttpWrapperTest, WithoutASessionEveryPostFails) {
   internet.SetSessionFails(true);
   internet.Script(kHost, 0, kObject, Outcome::Answer(200, "ok"));
-  CHttpWrapper http(internet, L"ZVSolvane");
+  CHttpWrapper http(internet, fake.clock, L"ZVSolvane");
   http.AddPostArgument(L"a", L"1");
   std::wstring response = L"kept";
   EXPECT_EQ(http.PostUrl(kHttpsUrl, response), 1);
@@ -336,7 +389,7 @@ TEST_F(HttpWrapperTest, WithoutASessionEveryPostFails) {
 
 TEST_F(HttpWrapperTest, EmptyFormIsNotSentAndItsStatusCannotBeRead) {
   internet.Script(kHost, 0, kObject, Outcome::Answer(200, "ok"));
-  CHttpWrapper http(internet, L"ZVSolvane");
+  CHttpWrapper http(internet, fake.clock, L"ZVSolvane");
   std::wstring response;
   EXPECT_EQ(http.PostUrl(kHttpsUrl, response), 2);
   ASSERT_EQ(internet.Exchanges().size(), 1u);
@@ -346,7 +399,7 @@ TEST_F(HttpWrapperTest, EmptyFormIsNotSentAndItsStatusCannotBeRead) {
 
 TEST_F(HttpWrapperTest, FieldNameThatIsNotSingleByteTextIsNotSent) {
   internet.Script(kHost, 0, kObject, Outcome::Answer(200, "ok"));
-  CHttpWrapper http(internet, L"ZVSolvane");
+  CHttpWrapper http(internet, fake.clock, L"ZVSolvane");
   http.AddPostArgument(L"\u20AC", L"1");
   std::wstring response = L"kept";
   EXPECT_EQ(http.PostUrl(kHttpsUrl, response), 1);
@@ -359,7 +412,7 @@ TEST_F(HttpWrapperTest, FieldNameThatIsNotSingleByteTextIsNotSent) {
 TEST_F(HttpWrapperTest, LayerMessagesAreLoggedAsTextNotAsFormats) {
   const std::wstring message = L"100% failed %s %d";
   internet.Script(kHost, 0, kObject, Outcome::FailAt(Failure::Send, 12002, message));
-  CHttpWrapper http(internet, L"ZVSolvane");
+  CHttpWrapper http(internet, fake.clock, L"ZVSolvane");
   http.AddPostArgument(L"a", L"1");
   std::wstring response;
   EXPECT_EQ(http.PostUrl(kHttpsUrl, response), 12002);

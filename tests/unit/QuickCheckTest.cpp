@@ -213,6 +213,20 @@ TEST_F(QuickCheckTest, ServerTroubleStoresTheTimeAMissingConnectionDoesNot) {
   }
 }
 
+// A service that accepts the check and then trickles its answer is cut at
+// the deadline: the server is not usable, as after any time-out.
+TEST_F(QuickCheckTest, ATricklingAnswerEndsTheCheckAtTheDeadline) {
+  commandLine.mQuickCheck = 1;
+  Outcome trickle = Outcome::Endless(Envelope("<R/>"));
+  trickle.readChunk = 16;
+  trickle.beforeEachRead = [this] { fake.clock.Advance(1000); };
+  fake.internet.Script(kServer, 0, kQuickCheckObject, trickle);
+  EXPECT_EQ(Check(), (CheckResult{kResultServerNotUsable, 0}));
+  EXPECT_TRUE(Logged("ERR No complete answer within 60000 ms."));
+  EXPECT_EQ(LastUpdateCheck(), std::to_wstring(fake.clock.UnixNow()));
+  EXPECT_LE(fake.clock.UnixNow() - kNow, 62) << "read no longer than the deadline";
+}
+
 // The result text left for the calling product, per result and language.
 TEST_F(QuickCheckTest, StoredResultTextsFollowTheResultAndTheLanguage) {
   struct Case {

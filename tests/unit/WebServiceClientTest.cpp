@@ -2,7 +2,10 @@
 
 #include <tinyxml.h>
 
+#include <optional>
+
 #include "ServiceFixture.h"
+#include "net/HttpWrapper.h"
 
 namespace zv {
 namespace {
@@ -133,6 +136,65 @@ TEST_F(WebService, TheRetryLogsItsUrlAndTheSecondResultCounts) {
                       "WAR Try to connect without SSL: http://127.0.0.1:8443/Solvane/ZVSVWebservice.asmx/QuickCheck"),
             levels.end());
   EXPECT_EQ(std::count(levels.begin(), levels.end(), "ERR /QuickCheck result = 12045"), 2);
+}
+
+// The debug value only ever shortens a post's deadline, so a test can play a
+// silent service in seconds; nothing makes a check wait longer.
+TEST_F(WebService, TheDebugDeadlineValueCanOnlyShortenTheDeadline) {
+  struct Case {
+    const char* name;
+    std::optional<platform::RegValue> stored;  // nothing: no value
+    uint32_t deadlineMs;
+    bool warned;
+  };
+  const auto dword = [](uint32_t v) {
+    return platform::RegValue{win::kRegDword, {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                               static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}};
+  };
+  const Case cases[] = {
+      {"no value", std::nullopt, 60000, false},
+      {"shorter", dword(4000), 4000, true},
+      {"one millisecond", dword(1), 1, true},
+      {"zero", dword(0), 60000, false},
+      {"the default itself", dword(60000), 60000, false},
+      {"longer", dword(600000), 60000, false},
+      {"text", platform::RegValue{win::kRegSz, {'4', 0, '0', 0, 0, 0}}, 60000, false},
+  };
+  const std::wstring client = L"Software\\Zarvo\\Zarvo Solvane";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.registry.CreateKeyPath(win::Hive::CurrentUser, client);
+    std::unique_ptr<platform::RegistryKey> key;
+    fake.registry.OpenKey(win::Hive::CurrentUser, client, win::kKeyAllAccess, key);
+    key->DeleteValue(L"DebugExchangeDeadlineMs");
+    if (c.stored) fake.registry.SetRaw(win::Hive::CurrentUser, client, L"DebugExchangeDeadlineMs", c.stored->type,
+                                       c.stored->data);
+    AnswerQuickCheck("<R/>");
+    const size_t before = fake.LevelMessages().size();
+    std::wstring response;
+    EXPECT_EQ(Call(response), 0);
+    ASSERT_FALSE(fake.internet.SessionTimeouts().empty());
+    EXPECT_EQ(fake.internet.SessionTimeouts().back(), c.deadlineMs);
+    const auto all = fake.LevelMessages();
+    const std::string warning = "WAR Web-service deadline shortened to " + std::to_string(c.deadlineMs) + " ms.";
+    EXPECT_EQ(std::find(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), warning) != all.end(),
+              c.warned);
+  }
+}
+
+// A service that trickles its answer ends the call at the deadline with the
+// time-out's result, which is not retried over plain HTTP.
+TEST_F(WebService, ATricklingAnswerEndsTheCallAtTheDeadline) {
+  Outcome trickle = Outcome::Endless("<string>");
+  trickle.readChunk = 8;
+  trickle.beforeEachRead = [this] { fake.clock.Advance(500); };
+  fake.internet.Script(kServer, 0, kQuickCheckObject, trickle);
+  std::wstring response;
+  EXPECT_EQ(Call(response), kPostTimedOut);
+  EXPECT_EQ(response, kPostTimedOutMessage);
+  EXPECT_EQ(fake.internet.Exchanges().size(), 1u);
+  const auto levels = fake.LevelMessages();
+  EXPECT_NE(std::find(levels.begin(), levels.end(), "ERR /QuickCheck result = 12002"), levels.end());
 }
 
 TEST_F(WebService, ReportsUseTheirOwnMethodAndField) {

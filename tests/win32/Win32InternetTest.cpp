@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/HttpWrapper.h"
+#include "platform/win32/Win32Clock.h"
 #include "platform/win32/UniqueHandle.h"
 
 namespace zv::win32 {
@@ -122,6 +123,7 @@ class Win32InternetTest : public ::testing::Test {
 
   WSADATA wsa_ = {};
   Win32Internet internet_;
+  Win32Clock clock_;
 };
 
 TEST_F(Win32InternetTest, PostsTheFormAndReadsA200Body) {
@@ -138,7 +140,7 @@ TEST_F(Win32InternetTest, PostsTheFormAndReadsA200Body) {
     SCOPED_TRACE(c.requestLine);
     OneShotHttpServer server(Answer("200 OK", body));
     ASSERT_TRUE(server.Listening());
-    CHttpWrapper http(internet_, L"ZVSolvane");
+    CHttpWrapper http(internet_, clock_, L"ZVSolvane");
     http.AddPostArgument(L"QuickCheckXML", EncodeFormValue(L"a b<c"));
     std::wstring response = L"old";
     EXPECT_EQ(http.PostUrl(Url(server.Port(), c.path), response), 0);
@@ -160,7 +162,7 @@ TEST_F(Win32InternetTest, PostsTheFormAndReadsA200Body) {
 TEST_F(Win32InternetTest, StatusOtherThan200IsTheResultAndLeavesTheResponse) {
   OneShotHttpServer server(Answer("500 Internal Server Error", "<html>broken</html>"));
   ASSERT_TRUE(server.Listening());
-  CHttpWrapper http(internet_, L"ZVSolvane");
+  CHttpWrapper http(internet_, clock_, L"ZVSolvane");
   http.AddPostArgument(L"UpdateStatusXML", L"x");
   std::wstring response = L"as before";
   EXPECT_EQ(http.PostUrl(Url(server.Port(), L"/Solvane/ZVSVWebservice.asmx/ReportUpdateStatus"), response), 500);
@@ -175,7 +177,7 @@ TEST_F(Win32InternetTest, ClosedPortGivesCannotConnectWithItsMessage) {
     const UniqueSocket probe = Listen(port);
     ASSERT_TRUE(probe);
   }
-  CHttpWrapper http(internet_, L"ZVSolvane");
+  CHttpWrapper http(internet_, clock_, L"ZVSolvane");
   http.AddPostArgument(L"QuickCheckXML", L"x");
   std::wstring response;
   EXPECT_EQ(http.PostUrl(Url(port, L"/Solvane/ZVSVWebservice.asmx/QuickCheck"), response), 12029);

@@ -38,6 +38,8 @@ platform::SystemTime Win32Clock::ToLocal(const platform::SystemTime& utc) {
 
 int64_t Win32Clock::UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
 
+uint64_t Win32Clock::MonotonicMs() { return ::GetTickCount64(); }
+
 bool Win32Clock::IsDaylightSaving(int64_t unixTime) {
   const __time64_t moment = unixTime;
   std::tm local = {};

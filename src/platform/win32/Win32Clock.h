@@ -14,6 +14,7 @@ class Win32Clock : public platform::Clock {
   int64_t UnixNow() override;
   // False too when the C runtime cannot convert the moment.
   bool IsDaylightSaving(int64_t unixTime) override;
+  uint64_t MonotonicMs() override;
 };
 
 }  // namespace zv::win32

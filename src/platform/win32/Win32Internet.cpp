@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -20,6 +21,18 @@ using UniqueInternetHandle = UniqueHandle<HINTERNET, &CloseInternetHandle>;
 using SharedInternetHandle = std::shared_ptr<UniqueInternetHandle>;
 
 SharedInternetHandle Share(HINTERNET handle) { return std::make_shared<UniqueInternetHandle>(handle); }
+
+// Gives a handle the time-outs for connecting, sending and receiving. Set on
+// every handle of a session: Windows passes the session's on to its
+// connections and requests, Wine only honours them on the latter two.
+bool SetTimeouts(HINTERNET handle, uint32_t timeoutMs) {
+  DWORD timeout = timeoutMs;
+  for (const DWORD option :
+       {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT}) {
+    if (!::InternetSetOptionW(handle, option, &timeout, sizeof timeout)) return false;
+  }
+  return true;
+}
 
 // The calling thread's last error as an InternetError.
 platform::InternetError LastInternetError() {
@@ -65,10 +78,17 @@ class Win32Request : public platform::HttpRequest {
     return true;
   }
 
+  // InternetReadFile alone waits until the whole buffer is filled, however
+  // slowly the data comes; asking what has arrived first lets each read
+  // return with the next piece.
   bool Read(char* buffer, uint32_t size, uint32_t& read) override {
+    read = 0;
+    DWORD available = 0;
+    if (!::InternetQueryDataAvailable(request_.get(), &available, 0, 0)) return false;
+    if (available == 0) return true;  // the end of the body
     DWORD count = 0;
-    const BOOL ok = ::InternetReadFile(request_.get(), buffer, size, &count);
-    read = ok ? count : 0;
+    const BOOL ok = ::InternetReadFile(request_.get(), buffer, std::min<DWORD>(size, available), &count);
+    if (ok) read = count;
     return ok != FALSE;
   }
 
@@ -80,14 +100,14 @@ class Win32Request : public platform::HttpRequest {
 
 class Win32Connection : public platform::HttpConnection {
  public:
-  Win32Connection(SharedInternetHandle session, SharedInternetHandle connection)
-      : session_(std::move(session)), connection_(std::move(connection)) {}
+  Win32Connection(SharedInternetHandle session, SharedInternetHandle connection, uint32_t timeoutMs)
+      : session_(std::move(session)), connection_(std::move(connection)), timeoutMs_(timeoutMs) {}
 
   std::unique_ptr<platform::HttpRequest> OpenRequest(const std::wstring& verb, const std::wstring& object,
                                                      uint32_t flags, platform::InternetError& error) override {
     UniqueInternetHandle request(::HttpOpenRequestW(connection_->get(), verb.c_str(), object.c_str(), nullptr, nullptr,
                                                     nullptr, flags, kContext));
-    if (!request) {
+    if (!request || !SetTimeouts(request.get(), timeoutMs_)) {
       error = LastInternetError();
       return nullptr;
     }
@@ -98,26 +118,29 @@ class Win32Connection : public platform::HttpConnection {
  private:
   SharedInternetHandle session_;
   SharedInternetHandle connection_;
+  uint32_t timeoutMs_;
 };
 
 class Win32Session : public platform::InternetSession {
  public:
-  explicit Win32Session(SharedInternetHandle session) : session_(std::move(session)) {}
+  Win32Session(SharedInternetHandle session, uint32_t timeoutMs)
+      : session_(std::move(session)), timeoutMs_(timeoutMs) {}
 
   std::unique_ptr<platform::HttpConnection> Connect(const std::wstring& server, uint16_t port, uint32_t flags,
                                                     platform::InternetError& error) override {
-    const HINTERNET connection = ::InternetConnectW(session_->get(), server.c_str(), port, nullptr, nullptr,
-                                                    INTERNET_SERVICE_HTTP, flags, kContext);
-    if (connection == nullptr) {
+    SharedInternetHandle connection = Share(::InternetConnectW(session_->get(), server.c_str(), port, nullptr,
+                                                               nullptr, INTERNET_SERVICE_HTTP, flags, kContext));
+    if (!*connection || !SetTimeouts(connection->get(), timeoutMs_)) {
       error = LastInternetError();
       return nullptr;
     }
     error = {};
-    return std::make_unique<Win32Connection>(session_, Share(connection));
+    return std::make_unique<Win32Connection>(session_, std::move(connection), timeoutMs_);
   }
 
  private:
   SharedInternetHandle session_;
+  uint32_t timeoutMs_;
 };
 
 }  // namespace
@@ -132,10 +155,12 @@ std::wstring InternetErrorMessage(uint32_t code) {
   return text;
 }
 
-std::unique_ptr<platform::InternetSession> Win32Internet::OpenSession(const std::wstring& agent) {
-  const HINTERNET session = ::InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-  if (session == nullptr) return nullptr;
-  return std::make_unique<Win32Session>(Share(session));
+std::unique_ptr<platform::InternetSession> Win32Internet::OpenSession(const std::wstring& agent,
+                                                                     uint32_t timeoutMs) {
+  SharedInternetHandle session =
+      Share(::InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!*session || !SetTimeouts(session->get(), timeoutMs)) return nullptr;
+  return std::make_unique<Win32Session>(std::move(session), timeoutMs);
 }
 
 bool Win32Internet::IsConnected() {

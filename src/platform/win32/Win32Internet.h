@@ -2,8 +2,9 @@
 // The Internet layer over WinInet: InternetOpenW with the system's
 // preconfigured settings, InternetConnectW, HttpOpenRequestW,
 // HttpSendRequestW, HttpQueryInfoW, InternetReadFile and
-// InternetGetConnectedState. A failing call reports GetLastError's code with
-// WinInet's message for it ("Internet error <code>" when there is none).
+// InternetGetConnectedState; InternetSetOptionW gives every handle of a
+// session the session's time-outs. A failing call reports GetLastError's code
+// with WinInet's message for it ("Internet error <code>" when there is none).
 //
 // Each connection keeps its session's handle open and each request its
 // connection's, so handles close child first whatever order the objects are
@@ -19,7 +20,7 @@ namespace zv::win32 {
 // Stateless; one instance may serve every thread.
 class Win32Internet : public platform::Internet {
  public:
-  std::unique_ptr<platform::InternetSession> OpenSession(const std::wstring& agent) override;
+  std::unique_ptr<platform::InternetSession> OpenSession(const std::wstring& agent, uint32_t timeoutMs) override;
   bool IsConnected() override;
 };
 
