@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "RequestDocument.h"
+#include "XmlDepth.h"
 
 namespace zv::server {
 namespace {
@@ -84,6 +85,10 @@ Catalogue::Catalogue() { FinishEntry(noOffers_); }
 
 std::shared_ptr<const Catalogue> Catalogue::Parse(const std::string& xmlText, const std::string& source,
                                                   std::string& error) {
+  if (NestsDeeperThan(xmlText, kMaxXmlDepth)) {
+    error = source + ": elements nest deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+    return nullptr;
+  }
   TiXmlDocument document;
   document.Parse(xmlText.c_str(), nullptr, TIXML_ENCODING_UTF8);
   if (document.Error()) {

@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "XmlDepth.h"
+
 namespace zv::server {
 
 const std::string* RequestDocument::Find(std::string_view name) const {
@@ -15,6 +17,10 @@ const std::string* RequestDocument::Find(std::string_view name) const {
 
 RequestDocument ParseRequestDocument(const std::string& utf8Text, std::string_view expectedRoot) {
   RequestDocument result;
+  if (NestsDeeperThan(utf8Text, kMaxXmlDepth)) {
+    result.error = "document nests elements deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+    return result;
+  }
   TiXmlDocument document;
   // No row and column tracking: errors are reported without a position, and
   // the parse costs a good part less.

@@ -25,7 +25,8 @@ struct RequestDocument {
 // Reads a UTF-8 document whose root element must be `expectedRoot`. Texts are
 // read as TinyXML reads them (entities resolved, runs of white space
 // condensed to one blank, leading and trailing blanks dropped). The error
-// names what is wrong: not well-formed, no root element, another root.
+// names what is wrong: nested deeper than kMaxXmlDepth (not parsed at all),
+// not well-formed, no root element, another root.
 RequestDocument ParseRequestDocument(const std::string& utf8Text, std::string_view expectedRoot);
 
 }  // namespace zv::server

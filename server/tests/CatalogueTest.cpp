@@ -123,7 +123,7 @@ TEST(CatalogueTest, WithoutAnEntryAnswersWithoutOffers) {
 
 TEST(CatalogueTest, ReportsMalformedCatalogues) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* error;
   };
   const std::vector<Case> cases = {
@@ -144,11 +144,13 @@ TEST(CatalogueTest, ReportsMalformedCatalogues) {
        "c.xml:1: unknown or malformed fault mode \"slow\""},
       {"<Catalogue><Machine guid='*'><A><B/></A></Machine></Catalogue>",
        "c.xml:1: answer element A must hold only text"},
+      // Refused before parsing: TinyXML's recursion would run out of stack.
+      {test::OpenTags("<Catalogue><Machine guid='*'>", 50'000), "c.xml: elements nest deeper than 256 levels"},
   };
   for (const auto& c : cases) {
     std::string error;
-    EXPECT_FALSE(Catalogue::Parse(c.text, "c.xml", error)) << c.text;
-    EXPECT_EQ(error, c.error) << c.text;
+    EXPECT_FALSE(Catalogue::Parse(c.text, "c.xml", error)) << c.text.substr(0, 80);
+    EXPECT_EQ(error, c.error) << c.text.substr(0, 80);
   }
 }
 

@@ -260,5 +260,31 @@ TEST(ServerInstanceTest, StopsPromptlyWhileAnAnswerIsDelayed) {
   EXPECT_EQ(records.size(), 1u) << "the delayed request was stored before the wait";
 }
 
+TEST(ServerInstanceTest, RefusesADeeplyNestedDocumentAndKeepsServing) {
+  test::TempFolder folder;
+  std::string error;
+  Options options;
+  options.port = 0;
+  options.databasePath = folder.File("db.sqlite");
+  auto server = ServerInstance::Start(options, error);
+  ASSERT_TRUE(server) << error;
+  httplib::Client http("127.0.0.1", server->HttpPort());
+  http.set_read_timeout(10, 0);
+
+  // 50,000 open tags: 150 KB of document, well under the body limit once encoded.
+  const std::string nested = test::FormBody("QuickCheckXML", test::OpenTags("<QuickCheck>", 50'000));
+  ASSERT_LT(nested.size(), options.maxBodyBytes);
+  auto refused = http.Post(kQuickCheckPath, nested, kForm);
+  ASSERT_TRUE(refused) << httplib::to_string(refused.error());
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_EQ(refused->body.find('\n'), refused->body.size() - 1) << "one line: " << refused->body;
+  EXPECT_NE(refused->body.find("deeper than 256 levels"), std::string::npos) << refused->body;
+
+  auto after = http.Post(kQuickCheckPath, test::FormBody("QuickCheckXML", test::QuickCheckDocument("Photo Tool", "6.2.1")),
+                         kForm);
+  ASSERT_TRUE(after) << "the service still answers: " << httplib::to_string(after.error());
+  EXPECT_EQ(after->status, 200);
+}
+
 }  // namespace
 }  // namespace zv::server

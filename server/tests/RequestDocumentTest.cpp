@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "XmlDepth.h"
 
 namespace zv::server {
 namespace {
@@ -48,6 +49,52 @@ TEST(RequestDocumentTest, RejectsWhatIsNotTheExpectedDocument) {
     const RequestDocument document = ParseRequestDocument(c.text, "QuickCheck");
     EXPECT_EQ(document.error, c.error) << c.text;
   }
+}
+
+// The nesting of `depth` elements <a>, closed: "<a><a></a></a>" for 2.
+std::string ClosedNesting(size_t depth) {
+  std::string text;
+  for (size_t i = 0; i < depth; ++i) text += "<a>";
+  for (size_t i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
+TEST(RequestDocumentTest, RefusesDocumentsNestedTooDeepWithoutParsingThem) {
+  const std::vector<std::string> tooDeep = {
+      test::OpenTags("<QuickCheck>", 50'000),  // exhausts TinyXML's recursion when parsed
+      "<QuickCheck>" + ClosedNesting(kMaxXmlDepth) + "</QuickCheck>",
+  };
+  for (const auto& text : tooDeep) {
+    const RequestDocument document = ParseRequestDocument(text, "QuickCheck");
+    EXPECT_EQ(document.error, "document nests elements deeper than 256 levels") << text.substr(0, 40);
+  }
+  const RequestDocument deepest =
+      ParseRequestDocument("<QuickCheck>" + ClosedNesting(kMaxXmlDepth - 1) + "</QuickCheck>", "QuickCheck");
+  EXPECT_TRUE(deepest.ok()) << deepest.error;
+}
+
+TEST(XmlDepthTest, CountsOnlyWhatOpensAnElement) {
+  struct Case {
+    const char* label;
+    std::string text;
+    size_t limit;
+    bool tooDeep;
+  };
+  const std::vector<Case> cases = {
+      {"two levels within two", "<a><b>x</b></a>", 2, false},
+      {"three levels over two", "<a><b><c/></b></a>", 1, true},
+      {"an empty element opens nothing", "<a><b/><b /><b x='1'/></a>", 1, false},
+      {"siblings do not add up", "<a><b></b><b></b><b></b></a>", 2, false},
+      {"comment", "<a><!-- <b><c><d> --></a>", 1, false},
+      {"CDATA", "<a><![CDATA[<b><c><d>]]></a>", 1, false},
+      {"declaration and DOCTYPE", "<?xml version='1.0'?><!DOCTYPE a><a/>", 0, false},
+      {"quoted '>' does not end the tag", "<a x='>'><b y=\"/>\"></b></a>", 2, false},
+      {"quoted '/>' is not an empty tag", "<a x='/>'>", 0, true},
+      {"an unclosed tag at the end counts", "<a><b", 1, true},
+      {"stray closing tags do not go below zero", "</a></a><a><b>", 1, true},
+      {"no markup", "just text > and more", 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NestsDeeperThan(c.text, c.limit), c.tooDeep) << c.label;
 }
 
 }  // namespace

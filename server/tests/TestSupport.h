@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the service's tests: a temporary folder, the documents
-// the client sends, and the form body it posts.
+// the client sends, the form body it posts and a deeply nested
+// document.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,15 @@ inline std::string UpdateStatusDocument(int status) {
 // The form body the client posts: the field and the document encoded twice.
 inline std::string FormBody(const std::string& field, const std::string& utf8Document) {
   return field + "=" + EncodeDoubleFormValue(utf8Document);
+}
+
+// `depth` open tags "<a>" after `prefix`, never closed: the nesting that
+// exhausts a recursive parser's stack.
+inline std::string OpenTags(const std::string& prefix, size_t depth) {
+  std::string text = prefix;
+  text.reserve(prefix.size() + 3 * depth);
+  for (size_t i = 0; i < depth; ++i) text += "<a>";
+  return text;
 }
 
 }  // namespace zv::server::test
