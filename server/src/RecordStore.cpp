@@ -7,9 +7,14 @@
 namespace zv::server {
 namespace {
 
-// A writer that is this far behind is not catching up: further records are
-// dropped (and reported as not stored) rather than filling the memory.
-constexpr size_t kMaxQueued = 50'000;
+// The memory a queued record holds: its texts and the bookkeeping around them.
+size_t RecordBytes(const Record& record) {
+  size_t bytes = sizeof(Record) + record.received.size() + record.method.size() + record.remote.size() +
+                 record.document.size();
+  for (const Field& field : record.fields) bytes += sizeof(Field) + field.first.size() + field.second.size();
+  return bytes;
+}
+
 // Failed batches remembered for WaitStored.
 constexpr size_t kFailedRangesKept = 64;
 
@@ -18,17 +23,19 @@ constexpr const char* kInsert =
 
 }  // namespace
 
-std::unique_ptr<RecordStore> RecordStore::Open(const std::string& path, std::string& error) {
+std::unique_ptr<RecordStore> RecordStore::Open(const std::string& path, std::string& error,
+                                               RecordQueueLimits limits) {
   UniqueDatabase db = OpenDatabase(path, true, error);
   if (!db) return nullptr;
-  std::unique_ptr<RecordStore> store(new RecordStore(std::move(db)));
+  std::unique_ptr<RecordStore> store(new RecordStore(std::move(db), std::move(limits)));
   store->insert_ = Prepare(store->db_.get(), kInsert, error);
   if (!store->insert_) return nullptr;
   store->writer_ = std::thread(&RecordStore::WriterLoop, store.get());
   return store;
 }
 
-RecordStore::RecordStore(UniqueDatabase db) : db_(std::move(db)) {}
+RecordStore::RecordStore(UniqueDatabase db, RecordQueueLimits limits)
+    : db_(std::move(db)), limits_(std::move(limits)) {}
 
 RecordStore::~RecordStore() {
   {
@@ -40,15 +47,18 @@ RecordStore::~RecordStore() {
 }
 
 uint64_t RecordStore::Append(Record record) {
+  const size_t bytes = RecordBytes(record);
   uint64_t ticket = 0;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() >= kMaxQueued) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto fits = [&] { return queuedBytes_ == 0 || queuedBytes_ + bytes <= limits_.maxBytes; };
+    if (!written_.wait_for(lock, limits_.roomWait, fits)) {
       ++failedBatches_;
       return 0;
     }
     ticket = nextTicket_++;
-    queue_.push_back({ticket, std::move(record)});
+    queuedBytes_ += bytes;
+    queue_.push_back({ticket, bytes, std::move(record)});
   }
   queued_.notify_one();
   return ticket;
@@ -78,6 +88,11 @@ uint64_t RecordStore::FailedBatches() const {
   return failedBatches_;
 }
 
+size_t RecordStore::QueuedBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queuedBytes_;
+}
+
 void RecordStore::WriterLoop() {
   std::vector<Queued> batch;
   for (;;) {
@@ -87,10 +102,14 @@ void RecordStore::WriterLoop() {
       if (queue_.empty()) return;
       batch.swap(queue_);
     }
+    if (limits_.beforeWrite) limits_.beforeWrite();
     const bool ok = WriteBatch(batch);
+    size_t batchBytes = 0;
+    for (const Queued& queued : batch) batchBytes += queued.bytes;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       processedThrough_ = batch.back().ticket;
+      queuedBytes_ -= batchBytes;
       if (!ok) {
         ++failedBatches_;
         failedRanges_.emplace_back(batch.front().ticket, batch.back().ticket);

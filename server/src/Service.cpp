@@ -144,6 +144,9 @@ Reply Service::HandleMethod(const WebMethod& method, const IncomingRequest& requ
     record.document = std::move(text.text);
     record.fields = std::move(document.fields);
     ticket = store_->Append(std::move(record));
+    // The writer is far behind: refuse rather than answer for a record that
+    // is not kept, and let the client try again later.
+    if (ticket == 0) return TextReply(503, "too many records waiting to be stored; try again later");
   }
 
   if (!isQuickCheck) {

@@ -105,6 +105,68 @@ TEST_F(RecordStoreTest, KeepsEveryRecordOfConcurrentWriters) {
   EXPECT_EQ(ReadAll().size(), 1000u);
 }
 
+// A writer held by a slow disk: records of 1 MiB against a bound of 4 MiB.
+class SlowWriterTest : public RecordStoreTest {
+ protected:
+  static constexpr size_t kBound = size_t{4} << 20;
+
+  void OpenStore(std::chrono::milliseconds roomWait) {
+    std::string error;
+    RecordQueueLimits limits;
+    limits.maxBytes = kBound;
+    limits.roomWait = roomWait;
+    limits.beforeWrite = gate_.Hold();
+    store_ = RecordStore::Open(database_, error, limits);
+    ASSERT_TRUE(store_) << error;
+  }
+
+  // Appends a large record; checks the queue stays within the bound.
+  uint64_t AppendLarge(int number) {
+    const uint64_t ticket = store_->Append(MakeRecord("ReportUpdateStatus", {{"Status", std::to_string(number)}},
+                                                      std::string(size_t{1} << 20, 'x')));
+    EXPECT_LE(store_->QueuedBytes(), kBound);
+    return ticket;
+  }
+
+  void ExpectWritten(size_t count) {
+    store_.reset();  // the gate is open: writes what is queued
+    const std::vector<Record> records = ReadAll();
+    ASSERT_EQ(records.size(), count);
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(FieldValue(records[i], "Status"), std::to_string(i));
+      EXPECT_EQ(records[i].document.size(), size_t{1} << 20);
+    }
+  }
+
+  std::unique_ptr<RecordStore> store_;
+  test::WriterGate gate_;  // after store_: opened before the store goes
+};
+
+TEST_F(SlowWriterTest, RefusesWhatDoesNotFitAndWritesAllItTook) {
+  OpenStore(std::chrono::milliseconds(20));
+  int taken = 0;
+  while (AppendLarge(taken) != 0) ++taken;
+  EXPECT_EQ(taken, 3) << "three records of 1 MiB and their bookkeeping fit in 4 MiB";
+  EXPECT_EQ(store_->FailedBatches(), 1u);
+  EXPECT_EQ(AppendLarge(99), 0u) << "still full while the writer is held";
+  gate_.Open();
+  store_->Flush();
+  EXPECT_EQ(store_->QueuedBytes(), 0u);
+  EXPECT_EQ(AppendLarge(taken), 4u) << "room again once the writer caught up";
+  ExpectWritten(4);
+}
+
+TEST_F(SlowWriterTest, AppendWaitsForRoomWhileTheWriterCatchesUp) {
+  OpenStore(std::chrono::seconds(30));
+  for (int i = 0; i < 3; ++i) ASSERT_NE(AppendLarge(i), 0u);
+  uint64_t waited = 0;
+  std::thread excess([&] { waited = AppendLarge(3); });
+  gate_.Open();
+  excess.join();
+  EXPECT_EQ(waited, 4u) << "taken once the writer made room";
+  ExpectWritten(4);
+}
+
 TEST_F(RecordStoreTest, ReportsDatabasesThatCannotBeUsed) {
   std::string error;
   EXPECT_FALSE(RecordStore::Open(folder_.File("missing/folder/db.sqlite"), error));

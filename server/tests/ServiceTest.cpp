@@ -139,6 +139,34 @@ TEST_F(ServiceTest, StoresReportsBeforeAnswering) {
   EXPECT_EQ(FieldValue(records[1], "MajorVersion"), "7");
 }
 
+TEST_F(ServiceTest, AnswersBusyWhileTheRecordQueueIsFull) {
+  std::string error;
+  store_.reset();
+  test::WriterGate gate;  // opened before the fixture's store goes
+  RecordQueueLimits limits;
+  limits.maxBytes = 1;  // one record at a time
+  limits.roomWait = std::chrono::milliseconds(20);
+  limits.beforeWrite = gate.Hold();
+  store_ = RecordStore::Open(folder_.File("db.sqlite"), error, limits);
+  ASSERT_TRUE(store_) << error;
+  const Service service = MakeService();
+  const std::string quickCheck = test::FormBody("QuickCheckXML", test::QuickCheckDocument("Photo Tool", "6.2.1"));
+  EXPECT_EQ(Post(service, kQuickCheckPath, quickCheck).status, 200) << "an empty queue takes any record";
+
+  const Reply busy = Post(service, kQuickCheckPath, quickCheck);
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_EQ(busy.body, "too many records waiting to be stored; try again later\n");
+  EXPECT_EQ(Post(service, "/Solvane/ZVSVWebservice.asmx/ReportUpdateStatus",
+                 test::FormBody("UpdateStatusXML", test::UpdateStatusDocument(4)))
+                .status,
+            503);
+
+  gate.Open();
+  store_->Flush();
+  EXPECT_EQ(Post(service, kQuickCheckPath, quickCheck).status, 200);
+  EXPECT_EQ(Stored().size(), 2u) << "what was answered 200 is stored, what was refused is not";
+}
+
 TEST_F(ServiceTest, RejectsMalformedRequestsWithAReason) {
   struct Case {
     const char* label;

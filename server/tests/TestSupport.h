@@ -1,10 +1,12 @@
 #pragma once
 // Helpers shared by the service's tests: a temporary folder, the documents
-// the client sends, the form body it posts and a deeply nested
-// document.
+// the client sends, the form body it posts, a deeply nested document and
+// a held record writer.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "FormCodec.h"
@@ -79,6 +81,32 @@ inline std::string UpdateStatusDocument(int status) {
 inline std::string FormBody(const std::string& field, const std::string& utf8Document) {
   return field + "=" + EncodeDoubleFormValue(utf8Document);
 }
+
+// Holds a record store's writer before each batch until opened: a disk
+// that is slower than the requests. Opens itself when it goes: declare it
+// after the pointer that owns the store, so the writer is let go before the
+// store waits for it.
+class WriterGate {
+ public:
+  WriterGate() : opened_(open_.get_future().share()) {}
+  ~WriterGate() { Open(); }
+  WriterGate(const WriterGate&) = delete;
+  WriterGate& operator=(const WriterGate&) = delete;
+
+  // For RecordQueueLimits::beforeWrite.
+  std::function<void()> Hold() const {
+    return [opened = opened_] { opened.wait(); };
+  }
+  void Open() {
+    if (!isOpen_) open_.set_value();
+    isOpen_ = true;
+  }
+
+ private:
+  std::promise<void> open_;
+  std::shared_future<void> opened_;
+  bool isOpen_ = false;
+};
 
 // `depth` open tags "<a>" after `prefix`, never closed: the nesting that
 // exhausts a recursive parser's stack.
