@@ -250,14 +250,24 @@ TEST(ServerInstanceTest, StopsPromptlyWhileAnAnswerIsDelayed) {
   EXPECT_FALSE(ServerInstance::Start(same, error));
   EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(port));
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The request has arrived (and is in its delay) once its record is stored.
+  const auto storedRecords = [&] {
+    std::vector<Record> records;
+    std::string readError;
+    ReadRecords(folder.File("db.sqlite"), {}, [&](const Record& r) { records.push_back(r); }, readError);
+    return records.size();
+  };
+  const bool arrived = test::WaitUntil([&] { return storedRecords() == 1; });
+  if (!arrived) {
+    server.reset();
+    client.join();
+    FAIL() << "the client's request did not reach the service within 5 s";
+  }
   const auto started = std::chrono::steady_clock::now();
   server.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
   client.join();
-  std::vector<Record> records;
-  ReadRecords(folder.File("db.sqlite"), {}, [&](const Record& r) { records.push_back(r); }, error);
-  EXPECT_EQ(records.size(), 1u) << "the delayed request was stored before the wait";
+  EXPECT_EQ(storedRecords(), 1u) << "the delayed request was stored before the wait";
 }
 
 TEST(ServerInstanceTest, RefusesADeeplyNestedDocumentAndKeepsServing) {

@@ -1,13 +1,15 @@
 #pragma once
 // Helpers shared by the service's tests: a temporary folder, the documents
-// the client sends, the form body it posts, a deeply nested document and
-// a held record writer.
+// the client sends, the form body it posts, a deeply nested document, a held
+// record writer and a bounded wait.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "FormCodec.h"
 
@@ -107,6 +109,18 @@ class WriterGate {
   std::shared_future<void> opened_;
   bool isOpen_ = false;
 };
+
+// Polls the condition until it holds (true) or `limit` has passed (false):
+// for waiting on another thread without guessing how long it takes.
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 // `depth` open tags "<a>" after `prefix`, never closed: the nesting that
 // exhausts a recursive parser's stack.
