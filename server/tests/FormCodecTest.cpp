@@ -24,6 +24,8 @@ TEST(FormCodecTest, DecodesOneLevel) {
       {"upper-case hex", "%2B%3C", u"+<"},
       {"percent sign", "%25", u"%"},
       {"line feed before a letter stays two digits", "%0aA", u"\nA"},
+      {"tab before a hex digit stays two digits", "%09a", u"\ta"},
+      {"carriage return before a hex digit stays two digits", "%0da", u"\ra"},
       {"Latin-1 unit", "B%fcro", u"B\u00FCro"},
       {"four digits after a blank's value", "%20ac", u"\u20AC"},
       {"three digits after a control value", "%192", u"\u0192"},
