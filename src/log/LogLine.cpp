@@ -61,19 +61,39 @@ std::wstring MakeLogFileStamp(platform::Clock& clock) {
   return FormatUtcStamp(now);
 }
 
+namespace {
+// A "%" of a folder or product name is the text's own, not a placeholder.
+std::wstring EscapePercent(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    out += c;
+    if (c == L'%') out += L'%';
+  }
+  return out;
+}
+}  // namespace
+
 std::wstring MakeLogPathTemplate(const std::wstring& folder, const std::wstring& programName) {
   std::wstring name = programName;
   for (wchar_t& c : name) {
     if (c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr) c = L'_';
   }
-  return folder + L"%D_" + name + L".log";
+  return EscapePercent(folder) + L"%D_" + EscapePercent(name) + L".log";
 }
 
 std::wstring ExpandLogPathTemplate(const std::wstring& pathTemplate, const std::wstring& stamp,
                                    uint32_t processId) {
-  std::wstring path = pathTemplate;
-  ReplaceAll(path, L"%D", stamp);
-  ReplaceAll(path, L"%P", std::to_wstring(processId));
+  // One pass: what a placeholder inserts is never read as a placeholder.
+  std::wstring path;
+  for (size_t i = 0; i < pathTemplate.size(); ++i) {
+    const wchar_t next = i + 1 < pathTemplate.size() ? pathTemplate[i + 1] : L'\0';
+    if (pathTemplate[i] == L'%' && (next == L'D' || next == L'P' || next == L'%')) {
+      path += next == L'D' ? stamp : next == L'P' ? std::to_wstring(processId) : std::wstring(1, L'%');
+      ++i;
+    } else {
+      path += pathTemplate[i];
+    }
+  }
   if (path.size() > kLogPathChars - 1) path.resize(kLogPathChars - 1);
   return path;
 }

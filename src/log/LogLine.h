@@ -40,11 +40,12 @@ std::wstring MakeLogFileStamp(platform::Clock& clock);
 // The file-name template "<folder>%D_<name>.log". Characters a file name
 // cannot hold (path separators, ':' that would name an NTFS stream, wildcards,
 // control characters) become '_', so a program name never leads the log out
-// of its folder.
+// of its folder. A "%" of the folder or the name is written "%%", so only the
+// template's own "%D" is a placeholder.
 std::wstring MakeLogPathTemplate(const std::wstring& folder, const std::wstring& programName);
 
-// Replaces every "%D" by the stamp, then every "%P" by the process id; the
-// result is cut to kLogPathChars - 1 characters.
+// Replaces every "%D" by the stamp, every "%P" by the process id and every
+// "%%" by "%", in one pass; the result is cut to kLogPathChars - 1 characters.
 std::wstring ExpandLogPathTemplate(const std::wstring& pathTemplate, const std::wstring& stamp,
                                    uint32_t processId);
 

@@ -214,6 +214,8 @@ TEST(LogLinePath, TemplateFromFolderAndProgramName) {
       {"separators cannot leave the folder", L"C:\\L\\", L"..\\..\\x/y", L"C:\\L\\%D_.._.._x_y.log"},
       {"no stream names, wildcards or controls", L"C:\\L\\", L"A: B*?\"<>|\t",
        L"C:\\L\\%D_A_ B_______.log"},
+      {"a percent of the folder or name is its own", L"C:\\100%D\\", L"50%P Off",
+       L"C:\\100%%D\\%D_50%%P Off.log"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +235,7 @@ TEST(LogLinePath, ExpandsStampThenProcessIdEverywhere) {
       {"every occurrence", L"%D-%D-%P-%P", L"20261207232255-20261207232255-4242-4242"},
       {"no placeholder", L"C:\\L\\plain.log", L"C:\\L\\plain.log"},
       {"other conversions stay", L"%s%d%", L"%s%d%"},
+      {"an escaped percent is a percent", L"C:\\100%%D\\%D_50%%P.log", L"C:\\100%D\\20261207232255_50%P.log"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
