@@ -12,14 +12,14 @@ int HexValue(char16_t c) {
   return -1;
 }
 
-// Units the client never sends as a two-digit escape: see DecodeFormLevel.
-bool IsNeverTwoDigitEscape(unsigned value) {
-  if (value == 0x20) return true;
-  return value < 0x20 && value != 0x09 && value != 0x0A && value != 0x0D;
-}
-
 bool IsAlphanumeric(char16_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+// Units the client never sends as a two-digit escape: see DecodeFormLevel.
+bool IsNeverTwoDigitEscape(unsigned value) {
+  if (value == 0x20 || IsAlphanumeric(static_cast<char16_t>(value))) return true;
+  return value < 0x20 && value != 0x09 && value != 0x0A && value != 0x0D;
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {

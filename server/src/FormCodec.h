@@ -23,9 +23,10 @@ struct Decoded {
 // One level: '+' is a blank, '%' followed by two hex digits (either case) is
 // that unit. Two digits are read as a longer escape (three or four digits,
 // as many as follow, up to four) only where the client never writes a
-// two-digit escape: a blank (always '+') and control characters other than
-// tab, line feed and carriage return, which never appear raw in a printed
-// document. So "%20ac" is U+20AC, while "%2ea" stays ".a" (the encoding
+// two-digit escape: a blank (always '+'), a letter or digit (always written
+// as itself; "%4e2d" is U+4E2D, not "N2d") and control characters other
+// than tab, line feed and carriage return, which never appear raw in a
+// printed document. So "%20ac" is U+20AC, while "%2ea" stays ".a" (the encoding
 // cannot tell it from U+02EA; the reading of the ASCII character wins).
 // A '%' without two hex digits after it is an error.
 Decoded<std::u16string> DecodeFormLevel(std::u16string_view text);

@@ -28,6 +28,8 @@ TEST(FormCodecTest, DecodesOneLevel) {
       {"carriage return before a hex digit stays two digits", "%0da", u"\ra"},
       {"Latin-1 unit", "B%fcro", u"B\u00FCro"},
       {"four digits after a blank's value", "%20ac", u"\u20AC"},
+      {"four digits after a letter's value", "%4e2d", u"\u4E2D"},
+      {"four digits after a digit's value", "%30bd", u"\u30BD"},
       {"three digits after a control value", "%192", u"\u0192"},
       {"four digits then more text", "%20acX", u"\u20ACX"},
       {"blank's value with nothing after is a blank", "a%20", u"a "},
@@ -71,6 +73,7 @@ TEST(FormCodecTest, DoubleEncodingRoundTrips) {
       "100% + 50% = 150%",
       "&amp; &#xFC; \"quoted\" 'single'",
       "price \xE2\x82\xAC 5, f\xC6\x92",  // U+20AC and U+0192: three and four hex digits
+      "\xE4\xB8\xAD \xE3\x82\xBD\xE3\x83\xAB",     // U+4E2D, U+30BD, U+30EB: a letter's or digit's value first
       "",
   };
   for (const auto& document : documents) {
