@@ -76,10 +76,15 @@ int TimedOut(uint32_t deadlineMs, std::wstring& response) {
 ServerAndObject ExtractServerAndObject(const std::wstring& url) {
   ServerAndObject parts;
   std::wstring rest = url;
-  if (url.find(L"https") != std::wstring::npos) {
+  // Schemes are case-insensitive: "HTTPS://" set by hand is still HTTPS.
+  std::wstring lower = url;
+  for (wchar_t& c : lower) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  if (lower.find(L"https") != std::wstring::npos) {
     rest.erase(0, 8);
     parts.https = true;
-  } else if (url.find(L"http") != std::wstring::npos) {
+  } else if (lower.find(L"http") != std::wstring::npos) {
     rest.erase(0, 7);
   }
   const size_t slash = rest.find(L'/');

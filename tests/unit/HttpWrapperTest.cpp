@@ -69,6 +69,8 @@ TEST(ExtractServerAndObject, SplitsSchemeServerPortAndObject) {
       {L"http://127.0.0.1:8080/Solvane/", L"127.0.0.1", L"Solvane/", false, 8080},
       {L"http://H:1", L"H", L"", false, 1},
       {L"http://H:65535/x", L"H", L"x", false, 65535},
+      {L"HTTPS://H:8443/x", L"H", L"x", true, 8443},
+      {L"Http://H/x", L"H", L"x", false, 0},
       {L"http://H:08080/x", L"H", L"x", false, 8080},
       {L"http://[::1]:8080/x", L"[::1]", L"x", false, 8080},
       // Not a port: the text stays part of the server name.
