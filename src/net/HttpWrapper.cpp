@@ -167,8 +167,11 @@ int CHttpWrapper::PostUrl(const std::wstring& url, std::wstring& response) {
   char buffer[kReadChunk];
   for (;;) {
     uint32_t read = 0;
-    if (!request->Read(buffer, kReadChunk, read)) return Fail(kPostNotSent, L"Can´t read response.");
+    const bool readOk = request->Read(buffer, kReadChunk, read);
+    // A read the layer gave up on after waiting out its time-out is past the
+    // deadline too, and reads as the time-out it is.
     if (pastDeadline()) return TimedOut(deadlineMs_, response);
+    if (!readOk) return Fail(kPostNotSent, L"Can´t read response.");
     if (read == 0) break;
     if (read > kReadChunk) read = kReadChunk;
     if (read > kMaxResponseBytes - body.size()) {

@@ -314,6 +314,8 @@ TEST_F(HttpWrapperTest, APostEndsAtItsDeadlineAsATimeOutDoes) {
       {"the same answer under a shorter deadline", slow, 2000, 10000, kPostTimedOut},
       {"just inside the deadline", slow, 2000, 42000, kPostOk},
       {"just past the deadline", slow, 2000, 41999, kPostTimedOut},
+      {"a read the layer gives up after waiting out its time-out", Outcome::ReadFailsAfter(0, "<x/>"), 60001,
+       kExchangeDeadlineMs, kPostTimedOut},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
