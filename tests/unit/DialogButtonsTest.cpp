@@ -270,6 +270,20 @@ TEST_F(DialogButtons, TheUpgradeChoiceEnablesContinueAndEachChoiceReportsItself)
   }
 }
 
+// A silent check whose upgrade offer shows the window, then a failed
+// restart that shows it again: the "is visible" event is made once.
+TEST_F(DialogButtons, TheVisibleEventIsCreatedOncePerRun) {
+  const size_t mark = LogMark();
+  RunCheck(kCheckSilent, kResultUpdateAndUpgrade);
+  ASSERT_EQ(dialog->mDialogState, MAJOR_UPGRADE_OFFER);
+  fake.processes.SetStartError(2);
+  dialog->OnCommand(kIdInstallNowRadio);
+  dialog->OnCommand(kIdContinueButton);
+  EXPECT_EQ(dialog->mDialogState, PLEASE_CONTACT_SUPPORT);
+  EXPECT_TRUE(Logged("INF SetEvent \"Photo Tool is visible\" succeeded!", mark));
+  EXPECT_FALSE(Logged("ERR SetEvent \"Photo Tool is visible\" failed because event already exist!", mark));
+}
+
 TEST_F(DialogButtons, AStubRestartThatFailsShowsTheErrorDisplay) {
   Enter(kInteractive, MAJOR_UPGRADE_OFFER, kResultUpdateAndUpgrade);
   Dialog::mVisible.store(0);  // as in a run that started hidden
