@@ -12,6 +12,8 @@ int HexValue(char16_t c) {
   return -1;
 }
 
+bool IsLowerHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }
+
 bool IsAlphanumeric(char16_t c) {
   return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
@@ -79,7 +81,9 @@ Decoded<std::u16string> DecodeFormLevel(std::u16string_view text) {
     unsigned value = static_cast<unsigned>(high * 16 + low);
     size_t end = i + 3;
     if (IsNeverTwoDigitEscape(value)) {
-      for (int digits = 2; digits < 4 && end < size && HexValue(text[end]) >= 0; ++digits, ++end) {
+      // The client writes its longer escapes in lower case: an upper-case
+      // letter after one is a letter of the text.
+      for (int digits = 2; digits < 4 && end < size && IsLowerHexDigit(text[end]); ++digits, ++end) {
         value = value * 16 + static_cast<unsigned>(HexValue(text[end]));
       }
     }

@@ -22,7 +22,8 @@ struct Decoded {
 
 // One level: '+' is a blank, '%' followed by two hex digits (either case) is
 // that unit. Two digits are read as a longer escape (three or four digits,
-// as many as follow, up to four) only where the client never writes a
+// as many lower-case hex digits as follow, up to four; the client writes
+// them in lower case) only where the client never writes a
 // two-digit escape: a blank (always '+'), a letter or digit (always written
 // as itself; "%4e2d" is U+4E2D, not "N2d") and control characters other
 // than tab, line feed and carriage return, which never appear raw in a

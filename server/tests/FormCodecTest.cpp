@@ -32,6 +32,7 @@ TEST(FormCodecTest, DecodesOneLevel) {
       {"four digits after a digit's value", "%30bd", u"\u30BD"},
       {"three digits after a control value", "%192", u"\u0192"},
       {"four digits then more text", "%20acX", u"\u20ACX"},
+      {"an upper-case letter ends a longer escape", "%100E", u"\u0100E"},
       {"blank's value with nothing after is a blank", "a%20", u"a "},
       {"printable two digits win over a longer escape", "1%2e0", u"1.0"},
       {"the ambiguous U+2122 reads as ! 2 2", "%2122", u"!22"},
