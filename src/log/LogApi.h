@@ -19,9 +19,13 @@ constexpr int kLogMaxArguments = 6;
 int CountLogFormatArguments(std::wstring_view format);
 
 // Formats a message; a format the arguments do not fit yields the format text
-// itself, so a bad call site loses its values but never the line. The result
-// is cut to the message buffer of 12,288 characters.
+// itself, so a bad call site loses its values but never the line. So does a
+// format whose width or precision is longer than a message or comes from an
+// argument ("%20000s", "%.99999d", "%*d"): it would make the formatter build
+// a text far longer than the line it ends up in. The result is cut to the
+// message buffer of 12,288 characters.
 namespace detail {
+bool LogFormatWithinLimits(std::wstring_view format);
 bool LogLevelWanted(int32_t level);
 void WriteLogMessage(int32_t level, const std::wstring& message);
 template <typename... Args>

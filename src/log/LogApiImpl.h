@@ -36,11 +36,13 @@ template <typename... Args>
 std::wstring FormatLogMessage(std::wstring_view format, const Args&... args) {
   // Even without arguments the format goes through the formatter, so "%%"
   // reads as one percent sign in every line.
-  std::wstring text;
-  try {
-    text = fmt::sprintf(format, CutLogArgument(args)...);
-  } catch (...) {
-    text.assign(format);
+  std::wstring text(format);
+  if (LogFormatWithinLimits(format)) {
+    try {
+      text = fmt::sprintf(format, CutLogArgument(args)...);
+    } catch (...) {
+      text.assign(format);
+    }
   }
   if (text.size() > kLogMessageChars - 1) text.resize(kLogMessageChars - 1);
   return text;

@@ -342,6 +342,34 @@ TEST_F(Log, AHugeArgumentIsCutBeforeItIsFormatted) {
   EXPECT_EQ(lines[3], std::string(kTime) + "INF: ZVSV:[081a2c] pointer " + std::string(4095 - 9 - 8, 'r'));
 }
 
+// A width or precision longer than a message, or one taken from an
+// argument, is refused like a format the arguments do not fit: the line is
+// the format text, and no text of that length is ever built.
+TEST_F(Log, WidthsAndPrecisionsBeyondAMessageGiveTheFormatText) {
+  OpenLog(L"P");
+  struct Case {
+    std::wstring format;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {L"[%20000000s]", "[%20000000s]"},
+      {L"[%.20000000d]", "[%.20000000d]"},
+      {L"[%-0+#20000000f]", "[%-0+#20000000f]"},
+      {L"[%1$20000000s]", "[%1$20000000s]"},
+      {L"[%*d]", "[%*d]"},
+      {L"[%.*s]", "[%.*s]"},
+      {L"[%12288s]", "[%12288s]"},
+      {L"[%12287s]", "[" + std::string(12287 - 1, ' ') + "x]"},
+      {L"[%5s|%-3d|%%]", "[    x|7  |%]"},
+      {L"[%2$d%1$.1s]", "[7x]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format.begin(), c.format.end()));
+    const std::wstring message = detail::FormatLogMessage(c.format, std::wstring(L"x"), 7);
+    EXPECT_EQ(std::string(message.begin(), message.end()), c.line.substr(0, kLogMessageChars - 1));
+  }
+}
+
 TEST_F(Log, CharactersBeyondLatinOneBecomeQuestionMarks) {
   OpenLog(L"P");
   LogInfo(L"Produkt %s gefunden", L"\u30bd\u30eb\u30d0\u30fc\u30f3 \u00e9");
