@@ -5,25 +5,7 @@
 # "Not now" and Yes to the close question, which ends the run with 2.
 # Runs in a throw-away copy of the Wine prefix with its own wineserver, so the
 # headless tests' wineserver (null driver) is left as it is.
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-x11_tools="$(cd "$(dirname "$1")" && pwd)"
-source "$here/../../tools/x11-wine.sh"
-trap x11_stop EXIT
-if ! x11_start; then
-  echo "FAIL no copy of the Wine prefix on a virtual screen (x11_start says why above)"
-  exit 1
-fi
-# From here on every Wine call of lib.sh goes to the copy on that screen.
-export ZV_WINEPREFIX="$x11_prefix" DISPLAY="$x11_display"
-source "$here/lib.sh"
-source "$here/service.sh"
-cleanup() {
-  [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null
-  x11_stop  # ends the copy's wineserver and with it a dialog still open
-  [ -n "${run_pid:-}" ] && wait "$run_pid" 2>/dev/null
-  stop_services
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.sh"
 
 title="Zarvo Solvane 9.3.4"
 product_key='HKCU\Software\Zarvo\Zarvo Solvane\Photo Tool'

@@ -4,25 +4,8 @@
 # while the service drips the worker out slowly (photographed midway), and
 # the signed worker is then started; the client ends with 0 at once (an
 # interactive run does not wait for its worker).
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-x11_tools="$(cd "$(dirname "$1")" && pwd)"
-source "$here/../../tools/x11-wine.sh"
-trap x11_stop EXIT
-if ! x11_start; then
-  echo "FAIL no copy of the Wine prefix on a virtual screen (x11_start says why above)"
-  exit 1
-fi
-export ZV_WINEPREFIX="$x11_prefix" DISPLAY="$x11_display"
-source "$here/lib.sh"
-source "$here/service.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.sh"
 source "$here/workers.sh"
-cleanup() {
-  [ -n "${run_pid:-}" ] && kill "$run_pid" 2>/dev/null
-  x11_stop
-  [ -n "${run_pid:-}" ] && wait "$run_pid" 2>/dev/null
-  stop_services
-}
-trap cleanup EXIT
 
 # About four seconds for the worker: 40 pieces, 100 ms apart.
 size="$(stat -c %s "$worker_files/slow/ZVSolvaneWorker.exe")"
