@@ -29,6 +29,14 @@ target_link_libraries(zv_unit_tests PRIVATE OpenSSL::Crypto)  # the fake signatu
 include(GoogleTest)
 gtest_discover_tests(zv_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
+# The fuzzers, briefly, over their corpora (fuzz/check); they need clang and libFuzzer.
+find_program(ZV_CLANGXX clang++)
+if(ZV_CLANGXX AND EXISTS ${CMAKE_SOURCE_DIR}/fuzz/check)
+  add_test(NAME fuzz_check COMMAND ${CMAKE_SOURCE_DIR}/fuzz/check)
+  set_tests_properties(fuzz_check PROPERTIES LABELS fuzz TIMEOUT 2400
+                       ENVIRONMENT "ZV_FUZZ_BUILD=${CMAKE_BINARY_DIR}/fuzz")
+endif()
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
   add_subdirectory(bench)
   target_link_libraries(zv_bench PRIVATE OpenSSL::Crypto)  # it builds the fakes too
