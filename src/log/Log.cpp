@@ -85,7 +85,10 @@ void CLog::Write(int32_t level, const std::wstring& source, const std::wstring& 
   const std::wstring textPart =
       MakeLogTextPart(message, threadPrefix, platform->machine.CurrentThreadId());
   const platform::SystemTime local = platform->clock.ToLocal(platform->clock.NowUtc());
-  std::string line = ToLogBytes(FormatLogLine(local, level, source, textPart));
+  std::string line = ToLogBytes(FormatLogLine(local, level, source, textPart), [platform](const std::wstring& text) {
+    bool lossless = true;
+    return platform->machine.ToAnsiCodePage(text, lossless);
+  });
   line += "\r\n";
 
   // One write per line under the lock, so lines of different threads never

@@ -1,5 +1,6 @@
 #include "log/LogLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
@@ -43,8 +44,28 @@ std::wstring FormatLogLine(const platform::SystemTime& local, int32_t level,
   return time + L" " + head + textPart;
 }
 
+std::string ToLogBytes(const std::wstring& line, const AnsiConversion& toAnsi) {
+  // Every character takes at least one byte, so more than kLogLineBytes
+  // characters never fit.
+  std::wstring kept = line.substr(0, kLogLineBytes);
+  std::string bytes = toAnsi(kept);
+  while (bytes.size() > kLogLineBytes && !kept.empty()) {
+    // A character takes at most three bytes (UTF-8 as the code page); drop
+    // at least the characters the excess certainly holds.
+    size_t drop = std::max<size_t>(1, (bytes.size() - kLogLineBytes) / 3);
+    drop = std::min(drop, kept.size());
+    kept.resize(kept.size() - drop);
+    // Never half of a surrogate pair (Windows' wide text is UTF-16).
+    if (!kept.empty() && static_cast<uint32_t>(kept.back()) >= 0xD800 && static_cast<uint32_t>(kept.back()) <= 0xDBFF) {
+      kept.pop_back();
+    }
+    bytes = toAnsi(kept);
+  }
+  return bytes;
+}
+
 std::string ToLogBytes(const std::wstring& line) {
-  return NarrowAnsi(std::wstring_view(line).substr(0, kLogLineBytes));
+  return ToLogBytes(line, [](const std::wstring& text) { return NarrowAnsi(text); });
 }
 
 std::wstring FormatUtcStamp(int64_t unixTime) {

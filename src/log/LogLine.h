@@ -3,6 +3,7 @@
 // single-byte conversion. Kept apart from CLog so they can be tested alone.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Clock.h"
@@ -26,8 +27,18 @@ std::wstring MakeLogTextPart(const std::wstring& message, bool threadPrefix, uin
 std::wstring FormatLogLine(const platform::SystemTime& local, int32_t level,
                            const std::wstring& source, const std::wstring& textPart);
 
-// Wide text to the log file's single-byte form: U+0000..U+00FF become the byte
-// of the same value, anything above becomes '?'; cut at kLogLineBytes.
+// The system's conversion of wide text to its ANSI code page
+// (Machine::ToAnsiCodePage): characters the code page lacks become '?'.
+using AnsiConversion = std::function<std::string(const std::wstring&)>;
+
+// Wide text to the log file's single-byte form with the system's ANSI code
+// page, so a Japanese name stays readable on a Japanese system. At most
+// kLogLineBytes bytes: a longer line is cut before a whole character, never
+// inside a double-byte one.
+std::string ToLogBytes(const std::wstring& line, const AnsiConversion& toAnsi);
+
+// The same with Latin-1 as the code page: U+0000..U+00FF become the byte of
+// the same value, anything above becomes '?'.
 std::string ToLogBytes(const std::wstring& line);
 
 // "%Y%m%d%H%M%S" of a UTC moment given in seconds since 1970.

@@ -27,6 +27,12 @@ enum DialogControlId : int32_t {
   kIdLinkMajorUpgradePopup = 1026,   // linkMajorUpgradePopup
 };
 
+// The hyperlinks: static texts that open their model's linkUrl when activated.
+inline constexpr int32_t kHyperLinkIds[] = {kIdLinkChanges, kIdLinkMajorUpgrade, kIdLinkMajorUpgradePopup};
+inline constexpr bool IsHyperLink(int32_t id) {
+  return id == kIdLinkChanges || id == kIdLinkMajorUpgrade || id == kIdLinkMajorUpgradePopup;
+}
+
 inline constexpr int32_t kDialogTemplateId = 103;
 inline constexpr int32_t kIconId = 128;
 inline constexpr int32_t kPollTimerId = 4711;

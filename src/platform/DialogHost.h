@@ -72,6 +72,9 @@ class DialogEvents {
   virtual void OnClose() = 0;
   // A click on a button, the check box or a radio button, by control id.
   virtual void OnCommand(int32_t controlId) = 0;
+  // A hyperlink was activated (clicked and released, or the space bar while
+  // it has the focus). A logic without links ignores it.
+  virtual void OnLinkActivated(int32_t controlId) {}
   // Whether the window may be shown at all (mVisible); show requests are
   // stripped while this is false.
   virtual bool MayShow() const = 0;

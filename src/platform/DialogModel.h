@@ -21,6 +21,7 @@ struct ControlState {
   bool checked = false;
   int32_t progress = 0;   // progress bar position, 0..100
   std::wstring linkUrl;   // hyperlinks only
+  bool visited = false;   // hyperlinks only: opened once; stays for the dialog's life
 };
 
 class DialogModel {

@@ -55,6 +55,10 @@ class Machine {
   virtual bool IsWow64() = 0;               // a 32-bit process on a 64-bit system
   virtual uint32_t CurrentThreadId() = 0;   // GetCurrentThreadId
   virtual uint32_t CurrentProcessId() = 0;  // GetCurrentProcessId
+  // The text in the system's ANSI code page (WideCharToMultiByte with
+  // CP_ACP, no best-fit mapping): a character the code page lacks becomes
+  // '?'; lossless tells whether every character was kept.
+  virtual std::string ToAnsiCodePage(const std::wstring& text, bool& lossless) = 0;
 };
 
 }  // namespace zv::platform

@@ -9,6 +9,7 @@
 #include "platform/ManagementQuery.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
 #include "platform/Signatures.h"
 #include "platform/UrlDownload.h"
 #include "platform/UserInterface.h"
@@ -27,6 +28,7 @@ struct Platform {
   ManagementQuery& management;
   UrlDownload& downloads;
   Signatures& signatures;
+  Shell& shell;
 };
 
 }  // namespace zv::platform

@@ -73,6 +73,9 @@ class Dialog : public DialogEvents {
   void OnTimer(int32_t timerId) override;
   void OnClose() override;
   void OnCommand(int32_t controlId) override;
+  // Opens a shown link's address (LinkOpening.h); a link that opened is
+  // marked visited.
+  void OnLinkActivated(int32_t controlId) override;
   bool MayShow() const override { return mVisible.load() != 0; }
   const DialogModel& Model() const override { return model_; }
 

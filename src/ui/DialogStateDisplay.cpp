@@ -63,11 +63,15 @@ void Dialog::ErrorDisplay() {
   SetCloseEnabled();
 }
 
-// The answer carries no changes link and no upgrade link in this client, so
-// the link controls and the upgrade hint keep their hidden state.
+// The links come from the answer (ChangesUrl, MajorUpgradeInfoUrl and its
+// text): a link the answer does not carry keeps its control hidden, and the
+// upgrade hint appears only with its link.
 void Dialog::SetDialogState(int32_t n) {
   mDialogState = n;
   const ProgramInfo program = Program();
+  // Read only in the states that follow the check, once its thread has ended.
+  static const ServerAnswer kNoAnswer;
+  const ServerAnswer& answer = check_ != nullptr ? check_->mAnswer : kNoAnswer;
   switch (n) {
     case CHECK_SERVER:
       // The banner is loaded by the strip once it exists.
@@ -85,8 +89,8 @@ void Dialog::SetDialogState(int32_t n) {
       model_.Control(kIdCloseButton).text = Text(kTextAbort);
       return;
     case MAJOR_UPGRADE_OFFER: {
-      const int32_t major = check_ != nullptr ? check_->mAnswer.MajorUpgradeVersion : 0;
-      ShowUpgradeChoice(true, std::wstring(), std::wstring());
+      const int32_t major = answer.MajorUpgradeVersion;
+      ShowUpgradeChoice(true, answer.UpgradeLink, answer.UpgradeLinkText);
       model_.Control(kIdServerVersion).text =
           DoubleAmpersands(detail::FormatLogMessage(Text(kTextProductVersion), program.ProductTitle, major));
       model_.Control(kIdMessageText).text = Text(kTextUpgradeOffer);
@@ -104,10 +108,12 @@ void Dialog::SetDialogState(int32_t n) {
       now.visible = true;
       now.enabled = true;
       ControlState& version = model_.Control(kIdServerVersion);
-      version.text = check_ != nullptr ? check_->mAnswer.AvailableVersion : std::wstring();
+      version.text = answer.AvailableVersion;
       version.visible = true;
       model_.Control(kIdServerVersionText).visible = true;
       model_.Control(kIdDontShowAgain).visible = options_.mUpdateCheckSilent != 0;
+      if (!answer.ChangesLink.empty()) ShowLink(model_.Control(kIdLinkChanges), true, answer.ChangesLink, {});
+      if (!answer.UpgradeLink.empty()) ShowMajorUpgradeHint(true, answer.UpgradeLink, answer.UpgradeLinkText);
       if (ShowsWindowByItself()) ShowTheWindow();
       return;
     }
@@ -119,6 +125,7 @@ void Dialog::SetDialogState(int32_t n) {
       model_.Control(kIdServerVersion).text = program.ProgramVersionNumber;
       model_.Control(kIdServerVersion).visible = false;
       model_.Control(kIdCloseButton).text = Text(kTextClose);
+      if (!answer.UpgradeLink.empty()) ShowMajorUpgradeHint(true, answer.UpgradeLink, answer.UpgradeLinkText);
       model_.Control(kIdUpdateNowButton).visible = false;
       return;
     }
@@ -135,7 +142,7 @@ void Dialog::SetDialogState(int32_t n) {
       model_.Control(kIdProgressBar).progress = 100;
       model_.Control(kIdCloseButton).text = Text(kTextClose);
       model_.Control(kIdMessageText).text = Text(kTextUpdateSucceeded);
-      mStripVersionText = BuildVersionLine(check_ != nullptr ? check_->mAnswer.AvailableVersion : std::wstring());
+      mStripVersionText = BuildVersionLine(answer.AvailableVersion);
       SetCloseEnabled();
       return;
     case UPDATE_FAILED:

@@ -47,6 +47,18 @@ int32_t LoadAndReadResponseXML(const std::string& innerDocument, ServerAnswer& a
     adViewerUrl = WidenAnsi(url);
     LogInfo(L"adViewerDownloadUrl = %s", adViewerUrl);
   }
+  if (const char* url = ChildText(*root, "ChangesUrl")) {
+    answer.ChangesLink = WidenAnsi(url);
+    LogInfo(L"changesUrl = %s", answer.ChangesLink);
+  }
+  if (const char* url = ChildText(*root, "MajorUpgradeInfoUrl")) {
+    answer.UpgradeLink = WidenAnsi(url);
+    LogInfo(L"majorUpgradeInfoUrl = %s", answer.UpgradeLink);
+  }
+  if (const char* text = ChildText(*root, "MajorUpgradeInfoText")) {
+    answer.UpgradeLinkText = WidenAnsi(text);
+    LogInfo(L"majorUpgradeInfoText = %s", answer.UpgradeLinkText);
+  }
   LogInfo(L"end LoadAndReadResponseXML");
   return kDocumentRead;
 }

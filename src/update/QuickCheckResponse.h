@@ -14,7 +14,9 @@ namespace zv {
 // SolvaneWorkerUrl goes to workerUrl, MaxUpdateableProductVersionExistingOnServer
 // to answer.AvailableVersion, MajorUpgradeProductVersion to
 // answer.MajorUpgradeVersion (leading integer, 0 when none), AdViewerUrl to
-// adViewerUrl. An element counts only when its first child is a text; a value
+// adViewerUrl, and the optional links: ChangesUrl to answer.ChangesLink,
+// MajorUpgradeInfoUrl to answer.UpgradeLink, MajorUpgradeInfoText to
+// answer.UpgradeLinkText. An element counts only when its first child is a text; a value
 // that is absent leaves its field as it was. The bytes of the document are
 // read as the ANSI code page (Latin-1, see WidenAnsi). On 10 and 11 nothing
 // is stored.

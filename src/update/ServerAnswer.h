@@ -17,6 +17,14 @@ struct ServerAnswer {
   std::wstring AvailableVersion;
   // MajorUpgradeProductVersion read as _wtoi reads it; 0 = no upgrade.
   int32_t MajorUpgradeVersion = 0;
+  // ChangesUrl: where the changes of the offered version are described;
+  // empty = the changes link stays hidden.
+  std::wstring ChangesLink;
+  // MajorUpgradeInfoUrl: where the successor product is described; empty =
+  // the upgrade links stay hidden.
+  std::wstring UpgradeLink;
+  // MajorUpgradeInfoText: the upgrade links' text; empty = the default text.
+  std::wstring UpgradeLinkText;
 
   // Further values the dialog keeps about the offer (for instance the user's
   // choice in the upgrade offer) belong here, next to what the server sent.

@@ -1,7 +1,11 @@
 #include "fakes/FakeMachine.h"
 
 #include <atomic>
+#include <iconv.h>
+
 #include <cwctype>
+#include <stdexcept>
+#include <string>
 
 #include "platform/WinTypes.h"
 
@@ -79,6 +83,45 @@ uint32_t FakeMachine::CurrentThreadId() {
   if (fixedThreadId_ != 0) return fixedThreadId_;
   if (tThreadId == 0) tThreadId = gNextThreadId++;
   return tThreadId;
+}
+
+}  // namespace zv::fakes
+
+namespace zv::fakes {
+
+std::string FakeMachine::ToAnsiCodePage(const std::wstring& text, bool& lossless) {
+  lossless = true;
+  std::string out;
+  if (ansiCodePage_ == 0) {
+    for (wchar_t c : text) {
+      const auto code = static_cast<uint32_t>(c);
+      if (code > 0xFF) lossless = false;
+      out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+    }
+    return out;
+  }
+  const std::string name = "CP" + std::to_string(ansiCodePage_);
+  iconv_t converter = ::iconv_open(name.c_str(), "UTF-32LE");
+  if (converter == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("FakeMachine: iconv has no " + name);
+  // One character at a time, so one the code page lacks becomes one '?'.
+  for (wchar_t c : text) {
+    const auto code = static_cast<uint32_t>(c);
+    char in[4] = {static_cast<char>(code & 0xFF), static_cast<char>((code >> 8) & 0xFF),
+                  static_cast<char>((code >> 16) & 0xFF), static_cast<char>(code >> 24)};
+    char bytes[8];
+    char* inPointer = in;
+    size_t inLeft = sizeof in;
+    char* outPointer = bytes;
+    size_t outLeft = sizeof bytes;
+    if (::iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<size_t>(-1)) {
+      out.push_back('?');
+      lossless = false;
+    } else {
+      out.append(bytes, outPointer);
+    }
+  }
+  ::iconv_close(converter);
+  return out;
 }
 
 }  // namespace zv::fakes

@@ -24,6 +24,9 @@ class FakeMachine : public platform::Machine {
   bool IsWow64() override { return wow64_; }
   uint32_t CurrentThreadId() override;
   uint32_t CurrentProcessId() override { return processId_; }
+  // Latin-1 (bytes 0x00-0xFF) unless SetAnsiCodePage chose a code page;
+  // other characters become '?'.
+  std::string ToAnsiCodePage(const std::wstring& text, bool& lossless) override;
 
   // Set-up.
   void SetMessage(uint32_t code, const std::wstring& text) { messages_[code] = text; }
@@ -34,6 +37,9 @@ class FakeMachine : public platform::Machine {
   // A fixed id for every thread (0 = a distinct id per thread, from 0x1000 on).
   void SetThreadId(uint32_t id) { fixedThreadId_ = id; }
   void SetProcessId(uint32_t id) { processId_ = id; }
+  // The system's ANSI code page as a Windows number (932: Japanese
+  // Shift-JIS), converted with the C library's iconv; 0 = Latin-1.
+  void SetAnsiCodePage(uint32_t codePage) { ansiCodePage_ = codePage; }
 
   int AdapterQueries() const { return adapterQueries_; }
   std::set<std::wstring> Events() const;
@@ -51,6 +57,7 @@ class FakeMachine : public platform::Machine {
   bool wow64_ = true;
   uint32_t fixedThreadId_ = 0;
   uint32_t processId_ = 4242;
+  uint32_t ansiCodePage_ = 0;
 };
 
 }  // namespace zv::fakes

@@ -17,6 +17,7 @@
 #include "fakes/FakeManagementQuery.h"
 #include "fakes/FakeProcesses.h"
 #include "fakes/FakeRegistry.h"
+#include "fakes/FakeShell.h"
 #include "fakes/FakeSignatures.h"
 #include "fakes/FakeUrlDownload.h"
 #include "platform/Platform.h"
@@ -49,8 +50,10 @@ struct FakePlatform {
   FakeManagementQuery management;
   FakeUrlDownload downloads{files};
   FakeSignatures signatures;
+  FakeShell shell;
   platform::Platform platform{registry, files,     processes,  machine,   clock,     ui,
-                              internet, installer, management, downloads, signatures};
+                              internet, installer, management, downloads, signatures,
+                              shell};
 
   // The folder the log files go to.
   std::wstring LogFolder() const { return L"C:\\Users\\tester\\AppData\\Local\\Temp\\ZV Software\\ZV Solvane\\"; }

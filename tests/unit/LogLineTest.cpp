@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/FakeClock.h"
+#include "fakes/FakeMachine.h"
 #include "log/LogApi.h"
 #include "log/LogLevel.h"
 
@@ -162,6 +163,37 @@ TEST(LogLineBytes, CutAtTheLineLimit) {
       {kLogLineBytes + 1, kLogLineBytes}, {3 * kLogLineBytes, kLogLineBytes}};
   for (const Case& c : cases) {
     EXPECT_EQ(ToLogBytes(std::wstring(c.chars, L'\u65e5')), std::string(c.bytes, '?')) << c.chars;
+  }
+}
+
+// A line too long for the log in a double-byte code page is cut before a
+// whole character: a lead byte is never left without its second byte.
+TEST(LogLineBytes, CutBeforeAWholeDoubleByteCharacter) {
+  fakes::FakeMachine machine;
+  machine.SetAnsiCodePage(932);
+  const AnsiConversion toAnsi = [&machine](const std::wstring& text) {
+    bool lossless = true;
+    return machine.ToAnsiCodePage(text, lossless);
+  };
+  struct Case {
+    std::wstring line;
+    std::string expected;
+  };
+  const std::string kanji = "\x93\xfa";
+  std::string oddFit = "a";
+  for (size_t i = 0; i < (kLogLineBytes - 1) / 2; ++i) oddFit += kanji;
+  std::string evenFit = "ab";
+  for (size_t i = 0; i < (kLogLineBytes - 2) / 2; ++i) evenFit += kanji;
+  const std::vector<Case> cases = {
+      {L"a\u65e5b", "a" + kanji + "b"},
+      {L"a" + std::wstring(kLogLineBytes, L'\u65e5'), oddFit},
+      {L"ab" + std::wstring(kLogLineBytes, L'\u65e5'), evenFit},
+      {std::wstring(kLogLineBytes + 5, L'x'), std::string(kLogLineBytes, 'x')},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = ToLogBytes(c.line, toAnsi);
+    EXPECT_LE(bytes.size(), kLogLineBytes);
+    EXPECT_EQ(bytes, c.expected) << bytes.size();
   }
 }
 

@@ -378,6 +378,21 @@ TEST_F(Log, CharactersBeyondLatinOneBecomeQuestionMarks) {
             (std::vector<std::string>{"STARTING LOG", "Produkt ????? \xe9 gefunden", "next"}));
 }
 
+// On a Japanese system the ANSI code page is 932: a Japanese name is written
+// in its double bytes (one of them a backslash's value), what the code page
+// lacks becomes '?', and the line format is the same.
+TEST_F(Log, TextIsWrittenInTheSystemsCodePage) {
+  fake.machine.SetAnsiCodePage(932);
+  OpenLog(L"\u30bd\u30eb\u30d0\u30fc\u30f3");
+  LogInfo(L"Produkt %s gefunden", L"\u30bd\u30eb\u30d0\u30fc\u30f3 \u00e9");
+  EXPECT_EQ(fake.files.FilesIn(fake.LogFolder()),
+            std::vector<std::wstring>{LogFile(L"\u30bd\u30eb\u30d0\u30fc\u30f3")});
+  EXPECT_EQ(fake.LogLines(),
+            (std::vector<std::string>{std::string(kTime) + "AUD: ZVSV:[081a2c] STARTING LOG",
+                                      std::string(kTime) + "INF: ZVSV:[081a2c] Produkt "
+                                                           "\x83\x5c\x83\x8b\x83\x6f\x81\x5b\x83\x93 ? gefunden"}));
+}
+
 TEST_F(Log, TrailingLineFeedGivesOneLine) {
   OpenLog(L"P");
   LogInfo(L"done\n");

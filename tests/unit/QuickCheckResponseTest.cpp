@@ -111,6 +111,48 @@ TEST_F(QuickCheckResponseTest, TakesWhatIsPresentAndLogsIt) {
   }
 }
 
+TEST_F(QuickCheckResponseTest, ReadsTheOptionalLinks) {
+  struct Case {
+    const char* label;
+    std::string document;
+    std::wstring changes, upgrade, upgradeText;  // "-" = untouched
+    std::vector<std::string> logged;              // between the start and end lines
+  };
+  const std::vector<Case> cases = {
+      {"all three",
+       "<R><MajorUpgradeInfoText>Was ist neu?</MajorUpgradeInfoText>"
+       "<MajorUpgradeInfoUrl>https://zv.example/upgrade</MajorUpgradeInfoUrl>"
+       "<ChangesUrl>http://zv.example/changes?v=7&amp;l=de</ChangesUrl></R>",
+       L"http://zv.example/changes?v=7&l=de", L"https://zv.example/upgrade", L"Was ist neu?",
+       {"INF changesUrl = http://zv.example/changes?v=7&l=de", "INF majorUpgradeInfoUrl = https://zv.example/upgrade",
+        "INF majorUpgradeInfoText = Was ist neu?"}},
+      {"none", "<R><MaxUpdateableProductVersionExistingOnServer>7</MaxUpdateableProductVersionExistingOnServer></R>",
+       L"-", L"-", L"-", {"INF MaxpdateableProductVersionExistingOnServer = 7"}},
+      {"empty elements count as absent", "<R><ChangesUrl/><MajorUpgradeInfoUrl></MajorUpgradeInfoUrl></R>", L"-", L"-",
+       L"-", {}},
+      {"the first of two, exact case",
+       "<R><changesUrl>http://a/lower</changesUrl><ChangesUrl>http://a/1</ChangesUrl><ChangesUrl>http://a/2</ChangesUrl></R>",
+       L"http://a/1", L"-", L"-", {"INF changesUrl = http://a/1"}},
+      {"a text with a format sign is logged as it is", "<R><MajorUpgradeInfoText>100% %s</MajorUpgradeInfoText></R>",
+       L"-", L"-", L"100% %s", {"INF majorUpgradeInfoText = 100% %s"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MarkLog();
+    ServerAnswer answer;
+    answer.ChangesLink = answer.UpgradeLink = answer.UpgradeLinkText = L"-";
+    std::wstring worker, adViewer;
+    EXPECT_EQ(LoadAndReadResponseXML(c.document, answer, worker, adViewer), kDocumentRead);
+    EXPECT_EQ(answer.ChangesLink, c.changes);
+    EXPECT_EQ(answer.UpgradeLink, c.upgrade);
+    EXPECT_EQ(answer.UpgradeLinkText, c.upgradeText);
+    std::vector<std::string> expected = {"INF start LoadAndReadResponseXML"};
+    expected.insert(expected.end(), c.logged.begin(), c.logged.end());
+    expected.push_back("INF end LoadAndReadResponseXML");
+    EXPECT_EQ(LevelLogged(), expected);
+  }
+}
+
 TEST_F(QuickCheckResponseTest, StoresNothingFromABrokenDocument) {
   struct Case {
     const char* label;

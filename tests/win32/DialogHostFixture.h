@@ -33,8 +33,10 @@ class ScriptedEvents : public DialogEvents {
   std::function<void(int32_t)> onTimer;
   std::function<void()> onClose;
   std::function<void(int32_t)> onCommand;
+  std::function<void(int32_t)> onLink;
   int closes = 0;
   std::vector<int32_t> commands;
+  std::vector<int32_t> links;  // activated hyperlinks
 
   void Attach(DialogHost* attached) override {
     host = attached;
@@ -65,6 +67,10 @@ class ScriptedEvents : public DialogEvents {
   void OnCommand(int32_t id) override {
     commands.push_back(id);
     if (onCommand) onCommand(id);
+  }
+  void OnLinkActivated(int32_t id) override {
+    links.push_back(id);
+    if (onLink) onLink(id);
   }
   bool MayShow() const override { return mayShow; }
   const DialogModel& Model() const override { return model; }

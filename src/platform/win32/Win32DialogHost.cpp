@@ -64,7 +64,7 @@ bool LoadCommonControls() {
     LogError(L"Can´t load the common controls (error %d)", static_cast<int32_t>(failure));
     return false;
   }
-  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS};
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};  // progress bar, tooltips
   initialise(&controls);
   module.release();
   return true;
@@ -234,6 +234,10 @@ INT_PTR Win32DialogHost::HandleMessage(HWND window, UINT message, WPARAM wParam,
     case WM_QUERYDRAGICON:
       return reinterpret_cast<INT_PTR>(bigIcon_.get());
     case WM_CTLCOLORSTATIC:
+      // A hyperlink answers for its own colours.
+      if (const LRESULT brush = ::SendMessageW(reinterpret_cast<HWND>(lParam), kReflectedCtlColorStatic, wParam, 0)) {
+        return static_cast<INT_PTR>(brush);
+      }
       if (!IsTransparentLabel(::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)))) return FALSE;
       ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
       return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
@@ -259,6 +263,7 @@ INT_PTR Win32DialogHost::OnInitDialog(HWND window) {
   if (wakeUp_) wakeUp_->window.store(window);
   LoadIcons(window);
   MakeBoldLabels(window);
+  links_.Attach(window, [this](int32_t id) { Forward(L"OnLinkActivated", [&] { events_.OnLinkActivated(id); }); });
   MoveTimersToWindow();
   Render();
   return focusSet_ ? TRUE : FALSE;
@@ -423,7 +428,10 @@ void Win32DialogHost::ShowWindow() {
 void Win32DialogHost::Render() {
   if (!window_ || rendering_) return;
   rendering_ = true;
-  Guarded(L"Render", [&] { MirrorModel(window_.get(), events_.Model(), mirrored_); });
+  Guarded(L"Render", [&] {
+    MirrorModel(window_.get(), events_.Model(), mirrored_);
+    links_.Mirror(events_.Model());
+  });
   rendering_ = false;
 }
 

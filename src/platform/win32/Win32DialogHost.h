@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/DialogHost.h"
+#include "platform/win32/HyperLink.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32DialogRender.h"
 
@@ -131,6 +132,7 @@ class Win32DialogHost : public DialogHost {
   UniqueIcon bigIcon_;
   UniqueIcon smallIcon_;
   UniqueFont boldFont_;
+  HyperLinks links_;         // the link controls, subclassed while the window lives
   UniqueWindow window_;  // last: destroyed before the font and icons it uses
 };
 

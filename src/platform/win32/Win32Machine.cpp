@@ -104,3 +104,29 @@ uint32_t Win32Machine::CurrentThreadId() { return ::GetCurrentThreadId(); }
 uint32_t Win32Machine::CurrentProcessId() { return ::GetCurrentProcessId(); }
 
 }  // namespace zv::win32
+
+namespace zv::win32 {
+
+std::string Win32Machine::ToAnsiCodePage(const std::wstring& text, bool& lossless) {
+  lossless = true;
+  if (text.empty()) return std::string();
+  // UTF-8 as the system code page takes neither a default character nor the
+  // no-best-fit flag; it has every character.
+  const bool utf8 = ::GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+  const char* defaultChar = utf8 ? nullptr : "?";
+  const int length = static_cast<int>(text.size());
+  const int size = ::WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, defaultChar, usedDefaultOut);
+  if (size <= 0) {
+    lossless = false;
+    return std::string(text.size(), '?');
+  }
+  std::string bytes(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, flags, text.data(), length, bytes.data(), size, defaultChar, usedDefaultOut);
+  lossless = usedDefault == FALSE;
+  return bytes;
+}
+
+}  // namespace zv::win32

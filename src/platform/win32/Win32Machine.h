@@ -19,6 +19,7 @@ class Win32Machine : public platform::Machine {
   bool IsWow64() override;
   uint32_t CurrentThreadId() override;
   uint32_t CurrentProcessId() override;
+  std::string ToAnsiCodePage(const std::wstring& text, bool& lossless) override;
 };
 
 }  // namespace zv::win32

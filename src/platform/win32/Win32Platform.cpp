@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Machine.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32Signatures.h"
 #include "platform/win32/Win32UrlDownload.h"
 #include "platform/win32/Win32UserInterface.h"
@@ -26,8 +27,10 @@ struct Win32Platform::Parts {
   Win32ManagementQuery management;
   Win32UrlDownload downloads;
   Win32Signatures signatures;
+  Win32Shell shell;
   platform::Platform platform{registry, files,     processes,  machine,   clock,     ui,
-                              internet, installer, management, downloads, signatures};
+                              internet, installer, management, downloads, signatures,
+                              shell};
 };
 
 Win32Platform::Win32Platform() : parts_(new Parts), platform_(&parts_->platform) {}
