@@ -5,15 +5,19 @@
 # by scripts/gallery after tools/x11-wine.sh, with $build, $work and
 # $service_url set.
 
-# gallery_language en|de|ja: the language's system (Japanese: ja_JP.UTF-8,
-# the dialog fonts substituted by IPA Gothic), a fresh copy of the Wine
-# prefix on its own virtual screen, pointed at the service; sets
-# gallery_lcid, gallery_display (the product's display name) and title.
+# gallery_language en|de|ja: the language's system (German: de_DE.UTF-8;
+# Japanese: ja_JP.UTF-8 with the dialog fonts substituted by IPA PGothic),
+# a fresh copy of the Wine prefix on its own virtual screen, pointed at the
+# service; sets gallery_lcid, gallery_display (the product's display name),
+# title, and gallery_expected (what gallery_system should say).
 gallery_language() {
   case "$1" in
-    en) gallery_lcid=1033 gallery_display="Photo Tool" title="Zarvo Solvane 9.3.4" gallery_locale=C.UTF-8 ;;
-    de) gallery_lcid=1031 gallery_display="Photo Tool" title="Zarvo Solvane 9.3.4" gallery_locale=C.UTF-8 ;;
-    ja) gallery_lcid=1041 gallery_display="フォトツール" title="ザルボ・ソルバネ 9.3.4" gallery_locale=ja_JP.UTF-8 ;;
+    en) gallery_lcid=1033 gallery_display="Photo Tool" title="Zarvo Solvane 9.3.4" gallery_locale=C.UTF-8
+      gallery_expected="code page 1252, system language 1033" ;;
+    de) gallery_lcid=1031 gallery_display="Photo Tool" title="Zarvo Solvane 9.3.4" gallery_locale=de_DE.UTF-8
+      gallery_expected="code page 1252, system language 1031" ;;
+    ja) gallery_lcid=1041 gallery_display="フォトツール" title="ザルボ・ソルバネ 9.3.4" gallery_locale=ja_JP.UTF-8
+      gallery_expected="code page 932, system language 1041" ;;
   esac
   # Wine takes the code page and the system language from the locale of
   # the processes, the wineserver's included.
