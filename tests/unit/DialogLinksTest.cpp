@@ -47,9 +47,13 @@ TEST_F(DialogLinks, EachStateShowsTheLinksTheAnswerCarries) {
       EXPECT_EQ(Control(id).visible, expected) << id;
     }
     for (int32_t id : kHint) EXPECT_EQ(Control(id).visible, Control(kIdUpgradeHintGroup).visible) << id;
-    if (Control(kIdLinkChanges).visible) EXPECT_EQ(Control(kIdLinkChanges).linkUrl, L"https://zv.example/changes");
+    if (Control(kIdLinkChanges).visible) {
+      EXPECT_EQ(Control(kIdLinkChanges).linkUrl, L"https://zv.example/changes");
+    }
     for (int32_t id : {kIdLinkMajorUpgrade, kIdLinkMajorUpgradePopup}) {
-      if (Control(id).visible) EXPECT_EQ(Control(id).linkUrl, L"https://zv.example/upgrade") << id;
+      if (Control(id).visible) {
+        EXPECT_EQ(Control(id).linkUrl, L"https://zv.example/upgrade") << id;
+      }
     }
   }
 }

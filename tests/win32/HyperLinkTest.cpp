@@ -164,6 +164,37 @@ TEST_F(HyperLinkTest, ALinkIsUnderlinedSizedToItsTextAndShowsTheHand) {
   EXPECT_EQ(Run(), 0);
 }
 
+// Each link's tooltip shows the address the model gives it, also after the
+// address changes.
+TEST_F(HyperLinkTest, TheTooltipShowsTheAddress) {
+  auto tipText = [&](int32_t id) {
+    for (HWND window : ThreadWindows()) {
+      wchar_t className[64] = {};
+      ::GetClassNameW(window, className, 64);
+      if (std::wstring(className) != TOOLTIPS_CLASSW) continue;
+      wchar_t text[256] = {};
+      TTTOOLINFOW tool{};
+      tool.cbSize = TTTOOLINFOW_V2_SIZE;
+      tool.hwnd = Dialog();
+      tool.uId = reinterpret_cast<UINT_PTR>(Item(id));
+      tool.lpszText = text;
+      if (!::SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool))) continue;
+      ::SendMessageW(window, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+      return std::wstring(text);
+    }
+    return std::wstring(L"<no tooltip>");
+  };
+  Then([&] {
+    EXPECT_EQ(tipText(kIdLinkChanges), kChangesUrl);
+    EXPECT_EQ(tipText(kIdLinkMajorUpgrade), kFileUrl);
+    events.model.Control(kIdLinkChanges).linkUrl = L"https://zv.example/changes/7.0";
+    events.host->Render();
+    EXPECT_EQ(tipText(kIdLinkChanges), L"https://zv.example/changes/7.0");
+    events.host->EndDialog(0);
+  });
+  EXPECT_EQ(Run(), 0);
+}
+
 // The shell's own failures come back as numbers the reasons table knows:
 // nothing is started for a file that does not exist.
 TEST(Win32ShellTest, ResultsOfNothingStarted) {
