@@ -13,6 +13,10 @@
 //   zvdialog.exe answer <title> <button id> <timeout ms>
 //       Waits for a message box owned by that window, prints "caption: ..."
 //       and "text: ...", and clicks the button (IDYES = 6, IDNO = 7).
+//   zvdialog.exe strip <title> <timeout ms>
+//       Waits for the title strip (child 103) of a visible window titled
+//       <title> and prints "strip <left> <top> <width> <height>", its place
+//       in the window's client area.
 //
 // Output is UTF-8. Exit code: 0 done, 1 usage error, 3 window or control not
 // found in time.
@@ -152,6 +156,25 @@ int Answer(const wchar_t* title, int buttonId, DWORD timeoutMs) {
   return 3;
 }
 
+int Strip(const wchar_t* title, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    HWND window = FindVisible(title, nullptr);
+    HWND strip = window ? GetDlgItem(window, 103) : nullptr;
+    if (strip) {
+      RECT place{};
+      GetWindowRect(strip, &place);
+      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+      std::printf("strip %ld %ld %ld %ld\n", place.left, place.top, place.right - place.left, place.bottom - place.top);
+      return 0;
+    }
+    if (GetTickCount() - start >= timeoutMs) break;
+    Sleep(kPollMs);
+  }
+  std::fprintf(stderr, "zvdialog: no strip in a window \"%s\" within %lu ms\n", Utf8(title).c_str(), timeoutMs);
+  return 3;
+}
+
 // A decimal number that fills the whole argument, or -1.
 long Number(const wchar_t* text) {
   wchar_t* end = nullptr;
@@ -162,7 +185,8 @@ long Number(const wchar_t* text) {
 int Usage() {
   std::fputs("usage: zvdialog.exe wait <title> <control id> <timeout ms>\n"
              "       zvdialog.exe click <title> <control id>\n"
-             "       zvdialog.exe answer <title> <button id> <timeout ms>\n",
+             "       zvdialog.exe answer <title> <button id> <timeout ms>\n"
+             "       zvdialog.exe strip <title> <timeout ms>\n",
              stderr);
   return 1;
 }
@@ -180,6 +204,8 @@ int wmain(int argc, wchar_t** argv) {
     rc = Wait(argv[2], static_cast<int>(id), static_cast<DWORD>(timeout));
   } else if (command == L"click" && argc == 4) {
     rc = Click(argv[2], static_cast<int>(id));
+  } else if (command == L"strip" && argc == 4) {
+    rc = Strip(argv[2], static_cast<DWORD>(id));  // the third argument is the time-out here
   } else if (command == L"answer" && argc == 5) {
     rc = Answer(argv[2], static_cast<int>(id), static_cast<DWORD>(timeout));
   } else {

@@ -14,6 +14,17 @@
 
 namespace zv {
 
+// The title strip across the top of the window: the product's title, a
+// version line and, right-aligned, the banner picture.
+enum class BannerPicture { None, BuiltIn, File };
+struct StripModel {
+  std::wstring title;
+  std::wstring versionLine;
+  BannerPicture picture = BannerPicture::None;
+  std::wstring pictureFile;   // the bitmap file for BannerPicture::File
+  uint32_t pictureLoads = 0;  // counts the banner loads: each one re-creates the strip
+};
+
 struct ControlState {
   bool visible = false;
   bool enabled = true;
@@ -37,6 +48,7 @@ class DialogModel {
   bool closeCommandEnabled = true;
   int32_t focus = 0;                                  // control id, 0 = leave as is
   std::optional<std::pair<int32_t, int32_t>> moveTo;  // top-left in screen coordinates
+  StripModel strip;
 
  private:
   std::map<int32_t, ControlState> controls_;

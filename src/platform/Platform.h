@@ -3,6 +3,7 @@
 // (WinMain, or a test fixture) and handed to the objects that need it.
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/Images.h"
 #include "platform/InstallerDatabase.h"
 #include "platform/Internet.h"
 #include "platform/Machine.h"
@@ -28,6 +29,7 @@ struct Platform {
   ManagementQuery& management;
   UrlDownload& downloads;
   Signatures& signatures;
+  Images& images;
   Shell& shell;
 };
 

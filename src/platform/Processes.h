@@ -1,6 +1,7 @@
 #pragma once
 // The running program and the programs it starts.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ class Processes {
   // static destructors (other threads may still be using those objects).
   // Does not return on Windows; fakes record the code and return.
   virtual void ExitProcess(uint32_t code) = 0;
+  // Runs routine on a thread of its own that nobody waits for: the process
+  // may end while it runs. False when no thread can be created. Fakes hold
+  // the routine until the test runs it.
+  virtual bool StartDetachedThread(std::function<void()> routine) = 0;
 };
 
 }  // namespace zv::platform

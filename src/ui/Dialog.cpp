@@ -77,9 +77,9 @@ bool Dialog::OnInitDialog() {
 
   std::wstring major, minor, rest;
   SplitVersion(program.ProgramVersionNumber, major, minor, rest);
-  mStripTitle = program.ProductTitle;
-  mStripVersionText = program.IsStubExe != 0 ? detail::FormatLogMessage(L"Version %s", major)
-                                             : detail::FormatLogMessage(L"Version %s.%s Build %s", major, minor, rest);
+  SetupTrackWnd(program.ProductTitle,
+                program.IsStubExe != 0 ? detail::FormatLogMessage(L"Version %s", major)
+                                       : detail::FormatLogMessage(L"Version %s.%s Build %s", major, minor, rest));
 
   model_.Control(kIdMessageText).text = Text(kTextConnectingToServer);
   model_.Control(kIdServerVersionText).text = Text(kTextAvailableVersionLabel);
@@ -166,6 +166,9 @@ void Dialog::ShowTheWindow() {
     visibleEventCreated_ = true;
     CreateNamedEvent(platform_, detail::FormatLogMessage(L"%s is visible", Program().DisplayNameLabel));
   }
+  // A hidden dialog that becomes visible (or a window shown without a
+  // banner yet) looks for the banner now: the download may have finished.
+  if (mVisible.load() == 0 || model_.strip.pictureLoads == 0) LoadBanner();
   mVisible.store(1);
   if (host_ != nullptr) {
     host_->Render();

@@ -114,9 +114,21 @@ class Dialog : public DialogEvents {
   // The running CheckThread or HandOffThread; null = none.
   std::unique_ptr<DialogThread> mThread;
 
-  // The strip's title and version line, kept for the strip control.
-  std::wstring mStripTitle;
-  std::wstring mStripVersionText;
+  // The title strip: title and version line (OnInitDialog).
+  void SetupTrackWnd(const std::wstring& title, const std::wstring& versionLine);
+  // Replaces the strip's version line only.
+  void SetVersionText(const std::wstring& text);
+  // Gives the strip its banner picture: the product's banner file when it is
+  // there, usable and not being downloaded; the built-in picture otherwise.
+  // A banner file that does not load as a bitmap of sane size is removed.
+  void LoadBanner();
+  // mBannerDownloading, under the process-wide banner lock.
+  void SetBannerDownloading(int32_t value);
+  // 1 while the banner thread downloads the banner file (also when the lock
+  // cannot be taken: the file is then not to be trusted either).
+  int32_t BannerDownloading() const;
+  // SetBannerDownloading of the current dialog; nothing without one.
+  static void ReportBannerDownloading(int32_t value);
 
  private:
   // The options the dialog reads, copied from the command line.
@@ -177,12 +189,14 @@ class Dialog : public DialogEvents {
   std::shared_ptr<UpdaterBase> check_;
   std::shared_ptr<ResultSlot> slot_;
   std::optional<int32_t> endCode_;
+  int32_t mBannerDownloading = 0;  // under sBannerLock
   bool visibleEventCreated_ = false;  // the "%s is visible" event, once per run
   DialogModel model_;
   PendingProgress progress_;
 
   static std::atomic<Dialog*> sCurrent;
   static std::mutex sCurrentMutex;
+  static std::mutex sBannerLock;
 };
 
 // Reads "%d %d" from the window position text: the top-left corner, or

@@ -74,7 +74,7 @@ void Dialog::SetDialogState(int32_t n) {
   const ServerAnswer& answer = check_ != nullptr ? check_->mAnswer : kNoAnswer;
   switch (n) {
     case CHECK_SERVER:
-      // The banner is loaded by the strip once it exists.
+      if (mVisible.load() != 0) LoadBanner();
       if (program.IsStubExe != 0) {
         model_.Control(kIdUpdateNowButton).visible = false;
         model_.Control(kIdCloseButton).text = Text(kTextAbort);
@@ -142,14 +142,14 @@ void Dialog::SetDialogState(int32_t n) {
       model_.Control(kIdProgressBar).progress = 100;
       model_.Control(kIdCloseButton).text = Text(kTextClose);
       model_.Control(kIdMessageText).text = Text(kTextUpdateSucceeded);
-      mStripVersionText = BuildVersionLine(answer.AvailableVersion);
+      SetVersionText(BuildVersionLine(answer.AvailableVersion));
       SetCloseEnabled();
       return;
     case UPDATE_FAILED:
       LogError(L"Update failed!");
       model_.Control(kIdCloseButton).text = Text(kTextClose);
       model_.Control(kIdMessageText).text = Text(kTextUpdateFailed);
-      mStripVersionText = BuildVersionLine(program.ProgramVersionNumber);
+      SetVersionText(BuildVersionLine(program.ProgramVersionNumber));
       SetCloseEnabled();
       return;
     case CONNECTION_FAILED:

@@ -11,6 +11,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeDialogHost.h"
 #include "fakes/FakeFileSystem.h"
+#include "fakes/FakeImages.h"
 #include "fakes/FakeInstallerDatabase.h"
 #include "fakes/FakeInternet.h"
 #include "fakes/FakeMachine.h"
@@ -50,9 +51,10 @@ struct FakePlatform {
   FakeManagementQuery management;
   FakeUrlDownload downloads{files};
   FakeSignatures signatures;
+  FakeImages images{files};
   FakeShell shell;
   platform::Platform platform{registry, files,     processes,  machine,   clock,     ui,
-                              internet, installer, management, downloads, signatures,
+                              internet, installer, management, downloads, signatures, images,
                               shell};
 
   // The folder the log files go to.

@@ -67,4 +67,27 @@ std::vector<uint32_t> FakeProcesses::ExitCalls() const {
   return exits_;
 }
 
+bool FakeProcesses::StartDetachedThread(std::function<void()> routine) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (failDetached_ || !routine) return false;
+  detached_.push_back(std::move(routine));
+  ++detachedStarted_;
+  return true;
+}
+
+int FakeProcesses::RunDetachedThreads() {
+  std::vector<std::function<void()>> routines;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routines.swap(detached_);
+  }
+  for (auto& routine : routines) routine();
+  return static_cast<int>(routines.size());
+}
+
+int FakeProcesses::DetachedThreadsStarted() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return detachedStarted_;
+}
+
 }  // namespace zv::fakes

@@ -1,6 +1,7 @@
 #pragma once
 // Process starts under test control: every start is recorded; a start either
 // fails with a given error or yields a process with a given exit code.
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,13 @@ class FakeProcesses : public platform::Processes {
   void ExitProcess(uint32_t code) override;
   // The codes ExitProcess was called with, in order.
   std::vector<uint32_t> ExitCalls() const;
+  // Held, not run: RunDetachedThreads runs them on the caller's thread.
+  bool StartDetachedThread(std::function<void()> routine) override;
+  // Runs the detached routines held so far, in order; returns how many ran.
+  int RunDetachedThreads();
+  int DetachedThreadsStarted() const;
+  // Makes StartDetachedThread fail.
+  void FailDetachedThreads() { failDetached_ = true; }
 
   void SetModuleFileName(const std::wstring& path) { moduleFileName_ = path; }
   void SetCommandLine(const std::wstring& line) { commandLine_ = line; }
@@ -57,6 +65,9 @@ class FakeProcesses : public platform::Processes {
   int waits_ = 0;
   std::vector<StartCall> calls_;
   std::vector<uint32_t> exits_;
+  std::vector<std::function<void()>> detached_;
+  int detachedStarted_ = 0;
+  bool failDetached_ = false;
 };
 
 }  // namespace zv::fakes

@@ -11,7 +11,7 @@ class DialogDisplay : public DialogFixture {};
 TEST_F(DialogDisplay, InitialTextsTitleAndStripLine) {
   Make().OnInitDialog();
   EXPECT_EQ(dialog->Model().title, L"Zarvo Solvane 9.3.4");
-  EXPECT_EQ(dialog->mStripVersionText, L"Version 6.2 Build 1");
+  EXPECT_EQ(dialog->Model().strip.versionLine, L"Version 6.2 Build 1");
   EXPECT_EQ(MessageText(), L"Connecting to server... ");
   EXPECT_EQ(Control(kIdServerVersionText).text, L"Available version:");
   EXPECT_EQ(Control(kIdUpdateNowButton).text, L"Install");
@@ -33,7 +33,7 @@ TEST_F(DialogDisplay, InitialTextsTitleAndStripLine) {
   ASSERT_TRUE(SetProgramInfo(program));
   Make(kInteractive, L"Foto Werk").OnInitDialog();
   EXPECT_EQ(dialog->Model().title, GetProgramInfo().ProductTitle);
-  EXPECT_EQ(dialog->mStripVersionText, L"Version 7");
+  EXPECT_EQ(dialog->Model().strip.versionLine, L"Version 7");
   EXPECT_FALSE(Control(kIdUpdateNowButton).visible) << "a stub run has no install button while checking";
   EXPECT_EQ(Control(kIdCloseButton).text, L"Abort");
 }
@@ -127,10 +127,10 @@ TEST_F(DialogDisplay, StateValuesFromTheAnswerAndTheRecord) {
   EXPECT_EQ(Control(kIdServerVersion).text, L"6.2.1");
   dialog->SetDialogState(UPDATE_SUCCEEDED);
   EXPECT_EQ(Control(kIdProgressBar).progress, 100);
-  EXPECT_EQ(dialog->mStripVersionText, L"Version 6.3 Build 0");
+  EXPECT_EQ(dialog->Model().strip.versionLine, L"Version 6.3 Build 0");
   EXPECT_TRUE(Logged("INF Update successful!"));
   dialog->SetDialogState(UPDATE_FAILED);
-  EXPECT_EQ(dialog->mStripVersionText, L"Version 6.2 Build 1");
+  EXPECT_EQ(dialog->Model().strip.versionLine, L"Version 6.2 Build 1");
   EXPECT_TRUE(dialog->Model().closeCommandEnabled);
 }
 

@@ -123,7 +123,7 @@ TEST_F(WorkerHandOffTest, ADownloadedSignedWorkerIsStartedElevatedWithTheProduct
   request.trust = trust.get();
   request.endProcess = [this](uint32_t code) { ends.push_back(code); };
   platform::Platform p{fake.registry,   fake.files,      fake.processes, fake.machine,  fake.clock, fake.ui,
-                       fake.internet,   fake.installer,  fake.management, fake.downloads, signedFiles, fake.shell};
+                       fake.internet,   fake.installer,  fake.management, fake.downloads, signedFiles, fake.images, fake.shell};
   const CheckResult result = StartWorker(p, request);
 
   EXPECT_EQ(result, (CheckResult{42, 0}));
@@ -334,7 +334,7 @@ TEST_F(WorkerHandOffTest, TheWorkerStaysHeldFromItsCheckUntilItHasStarted) {
     fakes::FakeFileSystem& files_;
   } processes(fake.machine, fake.files);
   platform::Platform p{fake.registry, fake.files,     processes,       fake.machine,   fake.clock,     fake.ui,
-                       fake.internet, fake.installer, fake.management, fake.downloads, fake.signatures, fake.shell};
+                       fake.internet, fake.installer, fake.management, fake.downloads, fake.signatures, fake.images, fake.shell};
   HandOffRequest request;
   request.commandLine = &commandLine;
   request.program = GetProgramInfo();

@@ -263,6 +263,7 @@ INT_PTR Win32DialogHost::OnInitDialog(HWND window) {
   if (wakeUp_) wakeUp_->window.store(window);
   LoadIcons(window);
   MakeBoldLabels(window);
+  Guarded(L"Strip", [&] { strip_.Attach(window, module_, events_.Model().strip); });
   links_.Attach(window, [this](int32_t id) { Forward(L"OnLinkActivated", [&] { events_.OnLinkActivated(id); }); });
   MoveTimersToWindow();
   Render();
@@ -430,6 +431,7 @@ void Win32DialogHost::Render() {
   rendering_ = true;
   Guarded(L"Render", [&] {
     MirrorModel(window_.get(), events_.Model(), mirrored_);
+    strip_.Mirror(events_.Model().strip);
     links_.Mirror(events_.Model());
   });
   rendering_ = false;

@@ -41,6 +41,7 @@
 #include "platform/win32/HyperLink.h"
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/Win32DialogRender.h"
+#include "platform/win32/Win32StripMirror.h"
 
 namespace zv::win32 {
 
@@ -133,6 +134,7 @@ class Win32DialogHost : public DialogHost {
   UniqueIcon smallIcon_;
   UniqueFont boldFont_;
   HyperLinks links_;         // the link controls, subclassed while the window lives
+  Win32StripMirror strip_;  // the title strip, a child of the window
   UniqueWindow window_;  // last: destroyed before the font and icons it uses
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/win32/Win32Clock.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Images.h"
 #include "platform/win32/Win32InstallerDatabase.h"
 #include "platform/win32/Win32Internet.h"
 #include "platform/win32/Win32Machine.h"
@@ -27,9 +28,10 @@ struct Win32Platform::Parts {
   Win32ManagementQuery management;
   Win32UrlDownload downloads;
   Win32Signatures signatures;
+  Win32Images images;
   Win32Shell shell;
   platform::Platform platform{registry, files,     processes,  machine,   clock,     ui,
-                              internet, installer, management, downloads, signatures,
+                              internet, installer, management, downloads, signatures, images,
                               shell};
 };
 

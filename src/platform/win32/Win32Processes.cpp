@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/UniqueHandle.h"
@@ -76,5 +78,21 @@ std::unique_ptr<platform::Process> Win32Processes::StartElevated(const std::wstr
 }
 
 void Win32Processes::ExitProcess(uint32_t code) { ::ExitProcess(code); }
+
+bool Win32Processes::StartDetachedThread(std::function<void()> routine) {
+  if (!routine) return false;
+  try {
+    // An exception leaving the routine ends only its thread.
+    std::thread([routine = std::move(routine)]() noexcept {
+      try {
+        routine();
+      } catch (...) {
+      }
+    }).detach();
+    return true;
+  } catch (const std::exception&) {
+    return false;  // no thread could be created
+  }
+}
 
 }  // namespace zv::win32

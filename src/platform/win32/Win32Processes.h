@@ -16,6 +16,7 @@ class Win32Processes : public platform::Processes {
   std::unique_ptr<platform::Process> StartElevated(const std::wstring& file,
                                                    const std::wstring& parameters) override;
   [[noreturn]] void ExitProcess(uint32_t code) override;
+  bool StartDetachedThread(std::function<void()> routine) override;
 };
 
 }  // namespace zv::win32
