@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Wall time of a silent check run of ZVSolvane.exe, from process start to exit
-# code, next to zv_minimal_post.exe making the same single WinInet POST to
-# the same local solvane-server; prints both medians and their ratio.
+# Wall time and peak memory of a silent check run of ZVSolvane.exe, from
+# process start to exit code, next to zv_minimal_post.exe making the same
+# single WinInet POST to the same local solvane-server; prints both medians
+# and their ratio for each (goals: time <= 1.10, memory <= 1.20).
 #
 #   bench/silent_run.sh                      # 10 runs each
 #   RUNS=20 bench/silent_run.sh
 #   WIN_BUILD=build/h-perf-win bench/silent_run.sh      # another configured Windows build
 #   CLIENT_EXE=/tmp/tree/build/win/ZVSolvane.exe bench/silent_run.sh  # a client built elsewhere
+#   SERVER_EXE=build/bench/server/solvane-server bench/silent_run.sh   # a service built elsewhere
 #
 # The service is the Release build of the "bench" preset with the sample
 # catalogue, on loopback. The client finds it through DebugUrl_v2 in the
@@ -27,13 +29,18 @@ for tool in wine wineserver cmake /usr/bin/python3; do
   command -v "$tool" >/dev/null || { echo "silent_run: $tool is missing" >&2; exit 1; }
 done
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench --target solvane-server >/dev/null
-server_exe="$root/build/bench/server/solvane-server"
+if [ -n "${SERVER_EXE:-}" ]; then
+  server_exe="$SERVER_EXE"  # an optimised solvane-server built elsewhere
+else
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench --target solvane-server >/dev/null
+  server_exe="$root/build/bench/server/solvane-server"
+fi
 [ -f "$win_build/build.ninja" ] || cmake --preset windows >/dev/null
-cmake --build "$win_build" --target ZVSolvane zv_minimal_post >/dev/null
+cmake --build "$win_build" --target ZVSolvane zv_minimal_post zv_peak_memory >/dev/null
 client_exe="${CLIENT_EXE:-$win_build/ZVSolvane.exe}"
 minimal_exe="$win_build/zv_minimal_post.exe"
+peak_exe="$win_build/zv_peak_memory.exe"
 
 source scripts/wine-env
 wineserver -p 2>/dev/null || true
@@ -172,7 +179,33 @@ echo "baseline ms: $(samples_ms minimal.times)   exit codes: $(codes minimal.tim
 client_median="$(median_ms client.times)"
 minimal_median="$(median_ms minimal.times)"
 ratio="$(awk -v c="$client_median" -v m="$minimal_median" 'BEGIN {printf "%.2f", c / m}')"
-echo "median of $runs: client $client_median ms, baseline $minimal_median ms, ratio $ratio (bound 1.25)"
+echo "median of $runs: client $client_median ms, baseline $minimal_median ms, ratio $ratio (goal 1.10)"
+
+# --- peak memory ----------------------------------------------------------
+# zv_peak_memory.exe starts the program and reads its peak working set
+# (GetProcessMemoryInfo) while it runs; the same rounds, the same alternation.
+peak_run() {  # peak_run NAME PROGRAM ARGS...: appends the peak in bytes to $work/NAME
+  local name="$1" program
+  shift
+  program="$(winepath -w "$1" 2>/dev/null | tr -d '\r')"
+  shift
+  winerun "$work/peak.out" "$peak_exe" "$program" "$@" || { cat "$work/peak.out" >&2; exit 1; }
+  tr -d '\r' <"$work/peak.out" | sed -n 's/^peak_working_set_bytes //p' >>"$work/$name"
+}
+for i in $(seq "$runs"); do
+  if [ $((i % 2)) = 1 ]; then
+    peak_run client.peaks "$client_exe" "${client_args[@]}"
+    peak_run minimal.peaks "$minimal_exe" "$post_url" "$win_body"
+  else
+    peak_run minimal.peaks "$minimal_exe" "$post_url" "$win_body"
+    peak_run client.peaks "$client_exe" "${client_args[@]}"
+  fi
+done
+median_kib() { sort -n "$work/$1" | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "%.0f", m / 1024}'; }
+client_peak="$(median_kib client.peaks)"
+minimal_peak="$(median_kib minimal.peaks)"
+peak_ratio="$(awk -v c="$client_peak" -v m="$minimal_peak" 'BEGIN {printf "%.2f", c / m}')"
+echo "peak working set, median of $runs: client $client_peak KiB, baseline $minimal_peak KiB, ratio $peak_ratio (goal 1.20)"
 
 if cut -d' ' -f2 "$work/minimal.times" | grep -qv '^0$'; then
   echo "silent_run: the baseline did not get a 200 every time" >&2

@@ -1,17 +1,31 @@
 # Windows build: ZVSolvane.exe (32-bit, static runtime), the launcher and the Win32 tests.
 set(ZV_MINGW_DEPS ${CMAKE_SOURCE_DIR}/build/mingw-deps CACHE PATH "mingw copies of TinyXML, GoogleTest and fmt")
-if(NOT EXISTS ${ZV_MINGW_DEPS}/lib/libtinyxml.a)
-  message(FATAL_ERROR "Run scripts/setup first: ${ZV_MINGW_DEPS} is missing")
+if(NOT EXISTS ${ZV_MINGW_DEPS}/lib/libtinyxml-nostl.a)
+  message(FATAL_ERROR "Run scripts/setup first: ${ZV_MINGW_DEPS}/lib/libtinyxml-nostl.a is missing")
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type)
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 FMT_HEADER_ONLY TIXML_USE_STL)
-add_link_options(-static -static-libgcc -static-libstdc++)
+# The client ships as one file of at most 1 MiB (test shipped_exe_size):
+# - -Os rather than CMake's -O3: the client waits on the network and on Windows,
+#   not on its own code (bench/silent_run.sh compares its run with a bare POST);
+# - one section per function and datum, and the linker drops every one nothing uses;
+# - TinyXML without TIXML_USE_STL and fmt with a fixed thousands separator (the
+#   client formats no number by locale), so neither pulls in iostreams and
+#   std::locale with all its facets, about half of the old program;
+# - no local clones of inline functions (-fno-ipa-sra, -fno-ipa-cp-clone): each
+#   would be one more copy per source file (fmt's float formatting, ~200 KB),
+#   where the linker keeps one copy of the function itself;
+# - -g1: function names and line tables, which go to ZVSolvane.debug, not into
+#   the shipped exe (cmake/ShippedExe.cmake).
+add_compile_options($<$<CONFIG:Release>:-Os> -g1 -ffunction-sections -fdata-sections -fno-ipa-sra -fno-ipa-cp-clone)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 FMT_HEADER_ONLY
+  FMT_STATIC_THOUSANDS_SEPARATOR=',')
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
 
 add_library(zv_core STATIC ${CORE_SOURCES})
 target_include_directories(zv_core PUBLIC src)
 target_include_directories(zv_core SYSTEM PUBLIC ${ZV_MINGW_DEPS}/include)
-target_link_libraries(zv_core PUBLIC ${ZV_MINGW_DEPS}/lib/libtinyxml.a)
+target_link_libraries(zv_core PUBLIC ${ZV_MINGW_DEPS}/lib/libtinyxml-nostl.a)
 include(${CMAKE_SOURCE_DIR}/cmake/PublisherKeys.cmake)  # pinned publisher keys for zv_core
 
 file(GLOB WIN32_SOURCES CONFIGURE_DEPENDS src/platform/win32/*.cpp)
@@ -20,6 +34,7 @@ target_link_libraries(zv_win32 PUBLIC zv_core version iphlpapi wininet urlmon ol
 
 add_executable(ZVSolvane WIN32 src/platform/win32/main/WinMain.cpp src/platform/win32/main/ZVSolvane.rc)
 target_link_libraries(ZVSolvane PRIVATE zv_win32 -municode)
+include(${CMAKE_SOURCE_DIR}/cmake/ShippedExe.cmake)  # ZVSolvane.exe stripped, its symbols in ZVSolvane.debug
 
 # The client built as a product's stub: same program, the product's version resource.
 add_executable(ZVStubProduct WIN32 src/platform/win32/main/WinMain.cpp tests/e2e/resources/StubProduct.rc)
@@ -32,6 +47,8 @@ target_link_options(zvdialog PRIVATE -municode)
 include(${CMAKE_SOURCE_DIR}/cmake/SampleWorker.cmake)  # zvworker.exe and its signed fixtures
 include(${CMAKE_SOURCE_DIR}/bench/win32/minimal_post.cmake)  # zv_minimal_post.exe, the silent-run benchmark's baseline
 include(${CMAKE_SOURCE_DIR}/bench/win32/download_bench.cmake)  # zv_download_bench.exe, the download benchmark's client
+include(${CMAKE_SOURCE_DIR}/bench/win32/log_bench.cmake)  # zv_log_bench.exe, the log benchmark
+include(${CMAKE_SOURCE_DIR}/bench/win32/peak_memory.cmake)  # zv_peak_memory.exe, peak memory of a run
 
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 if(WIN32_TEST_SOURCES)

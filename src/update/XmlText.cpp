@@ -64,7 +64,7 @@ bool NestsDeeperThan(const std::string& text, size_t limit) {
 std::string PrintDocument(const TiXmlDocument& document) {
   TiXmlPrinter printer;
   document.Accept(&printer);
-  return printer.Str();
+  return std::string(printer.CStr(), printer.Size());
 }
 
 int32_t ParseDocument(const std::string& text, TiXmlDocument& document) {
@@ -89,9 +89,20 @@ TiXmlElement& AddEmptyElement(TiXmlElement& parent, const char* name) {
   return *parent.LinkEndChild(new TiXmlElement(name))->ToElement();
 }
 
+namespace {
+
+// A text node that keeps every byte of its value, a zero byte too, whether
+// TinyXML keeps its strings in std::string or in its own string class.
+class WholeText : public TiXmlText {
+ public:
+  explicit WholeText(const std::string& text) : TiXmlText("") { value.assign(text.data(), text.size()); }
+};
+
+}  // namespace
+
 TiXmlElement& AddTextElement(TiXmlElement& parent, const char* name, const std::string& text) {
   TiXmlElement& element = AddEmptyElement(parent, name);
-  element.LinkEndChild(new TiXmlText(text));
+  element.LinkEndChild(new WholeText(text));
   return element;
 }
 
