@@ -4,7 +4,6 @@
 #include "log/Log.h"
 #include "log/LogApi.h"
 #include "settings/SettingsStore.h"
-#include "ui/Banner.h"
 #include "ui/Dialog.h"
 
 #include <memory>
@@ -77,8 +76,6 @@ int32_t ZVSolvane::RunDialog(const CmdLineInfo& commandLine, std::shared_ptr<Upd
                              StatusReporter& reports) {
   Dialog dialog(platform_, reports);
   dialog.SetCommandLine(commandLine);
-  // The banner is fetched beside the dialog; nothing waits for it.
-  if (commandLine.mUpdateSilent == 0) StartBannerThread(platform_);
   dialog.SetCheck(std::move(check));
   return platform_.ui.RunModalDialog(dialog);
 }

@@ -9,7 +9,6 @@
 #include "sys/ErrorText.h"
 #include "sys/FileUtils.h"
 #include "sys/Folders.h"
-#include "sys/MachineInfo.h"
 #include "sys/VersionUtils.h"
 #include "ui/Dialog.h"
 #include "ui/TextTable.h"
@@ -98,11 +97,6 @@ int32_t BannerThread(const platform::Platform& platform) {
 }
 
 bool StartBannerThread(const platform::Platform& platform) {
-  // The network adapters are read (and kept) before the download starts
-  // beside the check: under Wine the check's first adapter query, made while
-  // the banner thread sets up its download, was seen to never return.
-  std::wstring mac;
-  GetMacAddress(platform, mac);
   const platform::Platform* target = &platform;
   if (platform.processes.StartDetachedThread([target] { BannerThread(*target); })) return true;
   LogError(L"Can\u00B4t create banner thread");

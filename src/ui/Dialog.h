@@ -129,6 +129,11 @@ class Dialog : public DialogEvents {
   int32_t BannerDownloading() const;
   // SetBannerDownloading of the current dialog; nothing without one.
   static void ReportBannerDownloading(int32_t value);
+  // Starts the banner thread once the check thread has ended, unless the
+  // update is silent; nothing waits for it. Not beside the check: under Wine
+  // a download set up while the check makes its first Internet calls was
+  // seen to hang both for good.
+  void StartBannerThreadOnce();
 
  private:
   // The options the dialog reads, copied from the command line.
@@ -190,6 +195,7 @@ class Dialog : public DialogEvents {
   std::shared_ptr<ResultSlot> slot_;
   std::optional<int32_t> endCode_;
   int32_t mBannerDownloading = 0;  // under sBannerLock
+  bool bannerThreadStarted_ = false;
   bool visibleEventCreated_ = false;  // the "%s is visible" event, once per run
   DialogModel model_;
   PendingProgress progress_;

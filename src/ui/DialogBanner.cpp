@@ -23,6 +23,12 @@ void Dialog::LoadBanner() {
   ++model_.strip.pictureLoads;
 }
 
+void Dialog::StartBannerThreadOnce() {
+  if (bannerThreadStarted_ || options_.mUpdateSilent != 0) return;
+  bannerThreadStarted_ = true;
+  StartBannerThread(platform_);
+}
+
 void Dialog::SetBannerDownloading(int32_t value) {
   try {
     std::lock_guard<std::mutex> lock(sBannerLock);

@@ -12,6 +12,7 @@ void Dialog::OnTimer(int32_t) {
   if (host_ != nullptr) host_->StopTimer(kPollTimerId);
   mThread.reset();
   TakeThreadResult();
+  StartBannerThreadOnce();
   OnTimer();
   EndHiddenRunThatWaits();
 }

@@ -261,6 +261,19 @@ TEST_F(Banner, TheStripLoadsItsPictureWhenTheWindowMayShowAndAgainWhenAHiddenDia
   EXPECT_EQ(dialog->Model().strip.pictureLoads, 1u);
 }
 
+TEST_F(Banner, TheBannerThreadStartsOnceTheCheckHasEnded) {
+  Make(kInteractive).OnInitDialog();
+  EXPECT_EQ(fake.processes.DetachedThreadsStarted(), 0) << "not beside the check";
+  check->checkResult = {kResultNewWorker, 0};
+  FinishThread();  // the check ends; the hand-off starts
+  EXPECT_EQ(fake.processes.DetachedThreadsStarted(), 1);
+  FinishThread();  // the hand-off ends
+  EXPECT_EQ(fake.processes.DetachedThreadsStarted(), 1) << "once per run";
+
+  RunCheck(kUpdateSilent, kResultNoWorker);
+  EXPECT_EQ(fake.processes.DetachedThreadsStarted(), 1) << "never in a silent update";
+}
+
 TEST_F(Banner, StartUpStartsTheBannerThreadUnlessTheUpdateIsSilent) {
   fake.internet.Script(L"update.zarvo.example", 0, L"Solvane/ZVSVWebservice.asmx/QuickCheck",
                        fakes::FakeInternet::Outcome::Answer(200, Envelope("<QuickCheckResponse />")));
