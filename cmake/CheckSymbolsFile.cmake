@@ -1,0 +1,25 @@
+# cmake -DEXE=PATH -DSYMBOLS=PATH -DNM=nm -DADDR2LINE=addr2line -P CheckSymbolsFile.cmake
+# The shipped exe carries no symbols, and its symbols file turns an address
+# of the program back into the function and its source line, as crash
+# analysis needs it: zv::StartWorker's address must lead to WorkerHandOff.cpp.
+foreach(var EXE SYMBOLS NM ADDR2LINE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "usage: cmake -DEXE=PATH -DSYMBOLS=PATH -DNM=nm -DADDR2LINE=addr2line -P CheckSymbolsFile.cmake")
+  endif()
+endforeach()
+execute_process(COMMAND ${NM} ${EXE} OUTPUT_VARIABLE exe_symbols ERROR_QUIET)
+if(exe_symbols MATCHES "StartWorker")
+  message(FATAL_ERROR "${EXE} still carries its symbols")
+endif()
+execute_process(COMMAND ${NM} ${SYMBOLS} OUTPUT_VARIABLE symbols RESULT_VARIABLE nm_result)
+string(REGEX MATCH "([0-9a-f]+) T _*ZN2zv11StartWorker" found "${symbols}")
+if(NOT nm_result EQUAL 0 OR NOT found)
+  message(FATAL_ERROR "${SYMBOLS} does not list zv::StartWorker")
+endif()
+set(address ${CMAKE_MATCH_1})
+execute_process(COMMAND ${ADDR2LINE} -f -e ${SYMBOLS} 0x${address} OUTPUT_VARIABLE where)
+if(NOT where MATCHES "WorkerHandOff\\.cpp:[0-9]+")
+  message(FATAL_ERROR "address 0x${address} of zv::StartWorker reads back as: ${where}")
+endif()
+string(REPLACE "\n" " " where "${where}")
+message(STATUS "0x${address}: ${where}")
