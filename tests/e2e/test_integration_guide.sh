@@ -4,8 +4,9 @@
 # reference service receives it and as the client logs the answer, the
 # interactive run without switches, the restart as a stub for a major
 # upgrade, and the per-product debug URL that hides the client-wide one.
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/service.sh"
+# The interactive runs show the dialog as on a user's desktop, so the test
+# runs on a virtual screen (a throw-away copy of the prefix, x11-session.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.sh"
 
 # The sample catalogue answers the exchange; "main" (started last, as
 # workers.sh wants it) offers the signed sample worker to runs without a product.
@@ -19,7 +20,7 @@ products=("Photo Tool" "Guide Tool" "Stub Tool" "Disk Cleaner" "Music Maker")
 cleanup_guide() {
   wine_out reg delete "$client_key" /v DebugUrl_v2 /f /reg:64 >/dev/null
   for product in "${products[@]}"; do reg_delete_key "$client_key\\$product"; done
-  stop_services
+  cleanup  # x11-session.sh: the copy of the prefix, the screen, the services
 }
 trap cleanup_guide EXIT
 logs="$(log_dir)"
