@@ -130,9 +130,9 @@ class Dialog : public DialogEvents {
   // SetBannerDownloading of the current dialog; nothing without one.
   static void ReportBannerDownloading(int32_t value);
   // Starts the banner thread once the check thread has ended, unless the
-  // update is silent; nothing waits for it. Not beside the check: under Wine
-  // a download set up while the check makes its first Internet calls was
-  // seen to hang both for good.
+  // update is silent or the run is ending (its download would be cut off);
+  // nothing waits for it. Not beside the check: under Wine a download set up
+  // while the check makes its first Internet calls was seen to hang both.
   void StartBannerThreadOnce();
 
  private:

@@ -24,7 +24,7 @@ void Dialog::LoadBanner() {
 }
 
 void Dialog::StartBannerThreadOnce() {
-  if (bannerThreadStarted_ || options_.mUpdateSilent != 0) return;
+  if (bannerThreadStarted_ || options_.mUpdateSilent != 0 || endCode_.has_value()) return;
   bannerThreadStarted_ = true;
   StartBannerThread(platform_);
 }

@@ -12,8 +12,8 @@ void Dialog::OnTimer(int32_t) {
   if (host_ != nullptr) host_->StopTimer(kPollTimerId);
   mThread.reset();
   TakeThreadResult();
-  StartBannerThreadOnce();
   OnTimer();
+  StartBannerThreadOnce();
   EndHiddenRunThatWaits();
 }
 

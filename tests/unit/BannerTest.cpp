@@ -272,6 +272,10 @@ TEST_F(Banner, TheBannerThreadStartsOnceTheCheckHasEnded) {
 
   RunCheck(kUpdateSilent, kResultNoWorker);
   EXPECT_EQ(fake.processes.DetachedThreadsStarted(), 1) << "never in a silent update";
+  const size_t ends = host.endCodes.size();
+  RunCheck(kCheckSilent | kQuick, kResultProductCurrent);
+  ASSERT_GT(host.endCodes.size(), ends) << "the run ends with the check";
+  EXPECT_EQ(fake.processes.DetachedThreadsStarted(), 1) << "not in a run that ends with the check";
 }
 
 TEST_F(Banner, StartUpStartsTheBannerThreadUnlessTheUpdateIsSilent) {
@@ -279,7 +283,7 @@ TEST_F(Banner, StartUpStartsTheBannerThreadUnlessTheUpdateIsSilent) {
                        fakes::FakeInternet::Outcome::Answer(200, Envelope("<QuickCheckResponse />")));
   const std::vector<std::wstring> base = {L"-ProgramName", L"Photo Tool",     L"-ProgramVersion",    L"6.2.1",
                                           L"-Language",    L"1033",           L"-InstalledLocation", L"C:\\Tools\\Photo",
-                                          L"-UpdateCheckSilent", L"-QuickCheck"};
+                                          L"-QuickCheck"};
   {
     ZVSolvane app(fake.platform);
     std::vector<std::wstring> silent = base;
