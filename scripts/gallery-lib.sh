@@ -182,7 +182,7 @@ shoot_result() {
 picture_checking() {
   run_client 6.1.0 -QuickCheck
   local listed
-  listed="$(listing 1004 30000)" || return 1
+  listed="$(listing 1004 60000)" || return 1
   connecting_text="$(field "$listed" 1004)"
   shoot "$1/checking.png" "$(dialog_window)"
 }
@@ -221,7 +221,7 @@ picture_upgrade_offer() {
   run_client 5.9.0 -QuickCheck
   listing 1024 30000 >/dev/null || return 1
   x11_dialog click "$title" 1024 >/dev/null
-  listing 130 5000 >/dev/null || return 1
+  listing 130 30000 >/dev/null || return 1
   shoot "$1/upgrade-offer.png" "$(dialog_window)"
 }
 
@@ -231,10 +231,10 @@ picture_upgrade_hint() {
   run_client 5.9.0 -QuickCheck
   listing 1023 30000 >/dev/null || return 1
   x11_dialog click "$title" 1023 >/dev/null
-  listing 130 5000 >/dev/null || return 1
+  listing 130 30000 >/dev/null || return 1
   x11_dialog click "$title" 130 >/dev/null
   local listed
-  listed="$(listing 128 10000)" || return 1
+  listed="$(listing 128 30000)" || return 1
   shown "$listed" 1017 || echo "gallery: note: no upgrade hint in $1/upgrade-hint.png (this build does not read the upgrade link)" >&2
   shoot "$1/upgrade-hint.png" "$(dialog_window)"
 }
