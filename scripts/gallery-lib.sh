@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The runs behind scripts/gallery: one function per pictured state, each
 # starting the client in the state's way (an installed version of the
 # gallery catalogue, options, fault modes), driving the dialog with
