@@ -67,8 +67,22 @@ Connection::Connection(int socket, int readTimeoutMs, int writeTimeoutMs)
   setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+namespace {
+// Set by a reply's fault mode on the thread that serves the connection.
+thread_local bool tResetOnClose = false;
+}  // namespace
+
+void ResetConnectionOnClose() { tResetOnClose = true; }
+
 Connection::~Connection() {
-  ::shutdown(socket_, SHUT_RDWR);
+  if (tResetOnClose) {
+    tResetOnClose = false;
+    // A zero linger time makes close() discard what is unsent and answer with a reset.
+    const linger abort{1, 0};
+    setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  } else {
+    ::shutdown(socket_, SHUT_RDWR);
+  }
   ::close(socket_);
 }
 

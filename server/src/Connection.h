@@ -17,6 +17,10 @@
 
 namespace zv::server {
 
+// Asks that the connection the calling thread serves ends with a reset (TCP
+// RST) rather than an orderly close, once it is closed.
+void ResetConnectionOnClose();
+
 class Connection : public httplib::Stream {
  public:
   // Takes ownership of the socket; reads and writes block for at most the

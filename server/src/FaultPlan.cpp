@@ -67,6 +67,20 @@ bool ParseMode(const std::vector<std::string_view>& parts, FaultPlan& plan) {
     }
     return true;
   }
+  if (name == "reset" && arguments <= 1) {
+    plan.cut = true;
+    plan.reset = true;
+    if (arguments == 1) {
+      size_t bytes = 0;
+      if (!ParseNumber<size_t>(parts[1], 0, SIZE_MAX, bytes)) return false;
+      plan.cutBytes = bytes;
+    }
+    return true;
+  }
+  if (name == "endless" && arguments == 0) {
+    plan.endless = true;
+    return true;
+  }
   if (name == "status" && arguments == 1) {
     int code = 0;
     if (!ParseNumber(parts[1], 100, 999, code)) return false;
@@ -87,7 +101,7 @@ bool ParseMode(const std::vector<std::string_view>& parts, FaultPlan& plan) {
 }  // namespace
 
 bool FaultPlan::IsEmpty() const {
-  return !delayMs && !dripIntervalMs && !cut && !status && !body;
+  return !delayMs && !dripIntervalMs && !cut && !endless && !status && !body;
 }
 
 void FaultPlan::MergeFrom(const FaultPlan& over) {
@@ -99,7 +113,9 @@ void FaultPlan::MergeFrom(const FaultPlan& over) {
   if (over.cut) {
     cut = true;
     cutBytes = over.cutBytes;
+    reset = over.reset;
   }
+  if (over.endless) endless = true;
   if (over.status) status = over.status;
   if (over.body) body = over.body;
 }

@@ -7,6 +7,10 @@
 //   drip:MS[:N]     send the body in pieces of N bytes (default 16), MS ms apart
 //   cut[:N]         announce the whole body in Content-Length, send only its
 //                   first N bytes (default: half of it), then close
+//   reset[:N]       send the first N bytes of the body (default: half of it),
+//                   then reset the connection (TCP RST) instead of closing it
+//   endless         send the body again and again without end (chunked), until
+//                   the client goes away; with drip, in drip's pieces and pace
 //   status:CODE     answer with that HTTP status (a short text body)
 //   html            answer an HTML page with status 200
 //   empty           answer an empty body with status 200
@@ -30,6 +34,8 @@ struct FaultPlan {
   std::optional<size_t> dripBytes;
   bool cut = false;
   std::optional<size_t> cutBytes;  // with cut: nothing means half the body
+  bool reset = false;              // with cut: the connection ends with a reset
+  bool endless = false;
   std::optional<int> status;
   std::optional<FaultBody> body;
 

@@ -6,12 +6,15 @@
 #include <string>
 #include <thread>
 
+#include "Connection.h"
 #include "Service.h"
 
 namespace zv::server {
 namespace {
 
 constexpr int kSleepSliceMs = 50;
+// The piece an endless answer repeats when its own body is empty.
+constexpr size_t kEndlessFillerBytes = 64 * 1024;
 
 std::string TooLarge(size_t limit) {
   return "request body too large (limit " + std::to_string(limit) + " bytes)\n";
@@ -39,10 +42,28 @@ void SetFaultyContent(httplib::Response& response, Reply& reply, const std::atom
   response.set_content_provider(
       body->size(), reply.contentType,
       [body, plan, cutPoint, pieceBytes, &stopping](size_t offset, size_t length, httplib::DataSink& sink) {
-        if (offset >= cutPoint) return false;
+        if (offset >= cutPoint) {
+          if (plan.reset) ResetConnectionOnClose();
+          return false;
+        }
         if (plan.dripIntervalMs && offset > 0 && !SleepUnlessStopping(*plan.dripIntervalMs, stopping)) return false;
         const size_t piece = std::min({length, pieceBytes, cutPoint - offset});
         return sink.write(body->data() + offset, piece);
+      });
+}
+
+// Sends the body over and over, in chunks, until the client goes away or the
+// service stops: a body without end.
+void SetEndlessContent(httplib::Response& response, Reply& reply, const std::atomic<bool>& stopping) {
+  const FaultPlan plan = reply.delivery;
+  std::string piece = reply.body.empty() ? std::string(kEndlessFillerBytes, 'x') : std::move(reply.body);
+  if (plan.dripIntervalMs) piece.resize(std::min(piece.size(), plan.dripBytes.value_or(kDefaultDripBytes)));
+  auto shared = std::make_shared<const std::string>(std::move(piece));
+  response.set_chunked_content_provider(
+      reply.contentType, [shared, plan, &stopping](size_t offset, httplib::DataSink& sink) {
+        if (stopping) return false;
+        if (plan.dripIntervalMs && offset > 0 && !SleepUnlessStopping(*plan.dripIntervalMs, stopping)) return false;
+        return sink.write(shared->data(), shared->size());
       });
 }
 
@@ -71,7 +92,9 @@ void Send(const Service& service, const httplib::Request& request, std::string_v
   if (!reply.allow.empty()) response.set_header("Allow", reply.allow);
   if (reply.closeConnection) response.set_header("Connection", "close");
   const bool faulty = (reply.delivery.dripIntervalMs || reply.delivery.cut) && !reply.body.empty();
-  if (faulty) {
+  if (reply.delivery.endless) {
+    SetEndlessContent(response, reply, stopping);
+  } else if (faulty) {
     SetFaultyContent(response, reply, stopping);
   } else {
     response.set_content(std::move(reply.body), reply.contentType);

@@ -44,6 +44,8 @@ Serving (listens on the loopback address unless --host says otherwise):
                                        a time, MS ms apart
                          cut[:N]       announce the whole body, send N bytes
                                        (default half), close the connection
+                         reset[:N]     as cut, but reset the connection (RST)
+                         endless       repeat the body without end (chunked)
                          status:CODE   answer with that HTTP status
                          html          answer an HTML page with status 200
                          empty         answer an empty body with status 200

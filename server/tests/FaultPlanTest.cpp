@@ -28,12 +28,22 @@ TEST(FaultPlanTest, ParsesModes) {
   EXPECT_FALSE(defaults->cutBytes);
   EXPECT_EQ(defaults->CutPoint(100), 50u);
   EXPECT_EQ(defaults->body, FaultBody::Empty);
+  EXPECT_FALSE(defaults->reset);
+
+  const auto reset = ParseFaultPlan("reset:7,endless", error);
+  ASSERT_TRUE(reset) << error;
+  EXPECT_TRUE(reset->cut);
+  EXPECT_TRUE(reset->reset);
+  EXPECT_EQ(reset->CutPoint(100), 7u);
+  EXPECT_TRUE(reset->endless);
+  EXPECT_FALSE(reset->IsEmpty());
 }
 
 TEST(FaultPlanTest, RejectsMalformedModes) {
   const std::vector<std::string> bad = {"",          "slow",       "delay",        "delay:-1", "delay:3600001",
                                         "delay:1:2", "drip:10:0",  "status:99",    "status:1000", "status:abc",
-                                        "html:1",    "cut:1:2",    "delay:5,,html", "delay: 5"};
+                                        "html:1",    "cut:1:2",    "delay:5,,html", "delay: 5",
+                                        "reset:1:2", "reset:x",   "endless:5"};
   for (const auto& text : bad) {
     std::string error;
     EXPECT_FALSE(ParseFaultPlan(text, error)) << text;

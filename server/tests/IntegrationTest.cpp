@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -45,6 +46,45 @@ std::string RawExchange(int port, const std::string& bytes, bool closeEarly = fa
   return answer;
 }
 
+// How a raw GET ended: the bytes received and whether the service closed
+// the connection, reset it, or was still sending when `limit` bytes were in.
+struct RawEnd {
+  std::string bytes;
+  enum { Closed, Reset, StillSending, TimedOut } how = TimedOut;
+};
+
+RawEnd RawGet(int port, const std::string& path, size_t limit) {
+  RawEnd end;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    timeval timeout{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char buffer[4096];
+    for (;;) {
+      const ssize_t received = ::recv(fd, buffer, sizeof buffer, 0);
+      if (received > 0) {
+        end.bytes.append(buffer, static_cast<size_t>(received));
+        if (end.bytes.size() >= limit) {
+          end.how = RawEnd::StillSending;
+          break;
+        }
+        continue;
+      }
+      if (received == 0) end.how = RawEnd::Closed;
+      if (received < 0) end.how = errno == ECONNRESET ? RawEnd::Reset : RawEnd::TimedOut;
+      break;
+    }
+  }
+  ::close(fd);
+  return end;
+}
+
 class IntegrationTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -52,6 +92,8 @@ class IntegrationTest : public ::testing::Test {
     folder_->Write("files/cut.bin", kBody);
     folder_->Write("files/drip.bin", kBody.substr(0, 300));
     folder_->Write("files/slow.bin", "slow");
+    folder_->Write("files/reset.bin", kBody);
+    folder_->Write("files/endless.bin", "endless ");
     folder_->Write("files/Banner/Banner_Photo_Tool_6.bmp", "BM");
     folder_->Write("catalogue.xml",
                    "<Catalogue><Product name='Photo Tool'><Version match='6.2.1'>"
@@ -67,7 +109,7 @@ class IntegrationTest : public ::testing::Test {
     options.filesFolders = {folder_->File("files")};
     options.threads = 8;
     options.maxBodyBytes = 64 * 1024;
-    for (const char* fault : {"cut.bin=cut:10", "drip.bin=drip:20:100", "slow.bin=delay:300",
+    for (const char* fault : {"cut.bin=cut:10", "drip.bin=drip:20:100", "slow.bin=delay:300", "reset.bin=reset:10", "endless.bin=endless",
                               "ZVSVWebservice.asmx/ReportUpgradeOfferStatus=status:500"}) {
       const std::string text = fault;
       const size_t equals = text.find('=');
@@ -177,6 +219,27 @@ TEST_F(IntegrationTest, DeliversSlowDrippedAndCutBodies) {
   EXPECT_EQ(cut.substr(cut.find("\r\n\r\n") + 4), kBody.substr(0, 10)) << "then the connection is closed";
   auto viaClient = Http().Get("/Solvane/cut.bin");
   EXPECT_FALSE(viaClient) << "an incomplete body is an error for a client";
+}
+
+TEST_F(IntegrationTest, ResetsMidBodyAndSendsAnEndlessBody) {
+  const RawEnd reset = RawGet(server_->HttpPort(), "/Solvane/reset.bin", 1 << 20);
+  EXPECT_EQ(reset.how, RawEnd::Reset) << reset.bytes;
+  EXPECT_NE(reset.bytes.find("Content-Length: 4000\r\n"), std::string::npos) << reset.bytes;
+
+  // Far more than the file holds, and still coming: the body repeats.
+  const RawEnd endless = RawGet(server_->HttpPort(), "/Solvane/endless.bin", 256 * 1024);
+  EXPECT_EQ(endless.how, RawEnd::StillSending);
+  EXPECT_NE(endless.bytes.find("Transfer-Encoding: chunked"), std::string::npos);
+  size_t pieces = 0;
+  for (size_t at = endless.bytes.find("endless "); at != std::string::npos; at = endless.bytes.find("endless ", at + 1)) {
+    ++pieces;
+  }
+  EXPECT_GT(pieces, 1000u) << "the eight-byte file again and again";
+
+  // The service goes on serving after both.
+  auto after = Http().Get("/Solvane/slow.bin");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->body, "slow");
 }
 
 TEST_F(IntegrationTest, SurvivesMalformedOversizedAndAbandonedRequests) {

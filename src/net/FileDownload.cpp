@@ -5,6 +5,7 @@
 
 #include "log/LogApi.h"
 #include "platform/WinTypes.h"
+#include "settings/SettingsStore.h"
 #include "sys/ErrorText.h"
 #include "sys/FileUtils.h"
 #include "sys/Folders.h"
@@ -66,6 +67,7 @@ class AttemptWatch : public platform::DownloadProgress {
   explicit AttemptWatch(platform::DownloadProgress* forward) : forward_(forward) {}
 
   void OnProgress(uint32_t done, uint32_t total) override {
+    if (done > received_) received_ = done;
     if (forward_ != nullptr) forward_->OnProgress(done, total);
   }
   void OnDownloadEnd(uint32_t received, uint32_t announced) override {
@@ -86,12 +88,33 @@ class AttemptWatch : public platform::DownloadProgress {
   uint32_t announced_ = 0;
 };
 
+// The bounds of a download: kDownloadStallLimitMs without data, or the
+// shorter limit the "DebugDownloadStallMs" value asks for (tests of a silent
+// service), and kDownloadMaxBytes. A longer or zero value is ignored.
+platform::DownloadLimits Limits(const platform::Platform& platform) {
+  platform::DownloadLimits limits;
+  limits.stallMs = kDownloadStallLimitMs;
+  limits.maxBytes = kDownloadMaxBytes;
+  const std::optional<uint32_t> debug = SettingsStore(platform.registry).ReadDebugDownloadStallMs();
+  if (debug && *debug != 0 && *debug < kDownloadStallLimitMs) {
+    LogWarning(L"Download stall limit shortened to %d ms.", static_cast<int32_t>(*debug));
+    limits.stallMs = *debug;
+  }
+  return limits;
+}
+
 // One download of url into path. A body that ended short of its announced
 // size counts as the service's download failure, whatever the service said.
 int32_t DownloadOnce(const platform::Platform& platform, const std::wstring& url, const std::wstring& path,
                      platform::DownloadProgress* progress, bool verbose) {
   AttemptWatch watch(progress);
-  int32_t result = platform.downloads.DownloadToFile(url, path, &watch);
+  const platform::DownloadLimits limits = Limits(platform);
+  int32_t result = platform.downloads.DownloadToFile(url, path, &watch, limits);
+  if (verbose && result == platform::kInetEConnectionTimeout) {
+    LogError(L"Download from '%s' stopped: no data for %d ms", url, static_cast<int32_t>(limits.stallMs));
+  } else if (verbose && result == platform::kEAbort && watch.Received() > limits.maxBytes) {
+    LogError(L"Download from '%s' stopped: larger than %d MiB", url, static_cast<int32_t>(limits.maxBytes >> 20));
+  }
   if (result == platform::kSOk && watch.CutOff()) {
     if (verbose) {
       LogError(L"Download from '%s' broke off after %u of %u bytes", url, watch.Received(), watch.Announced());

@@ -22,6 +22,11 @@ namespace zv {
 // The ad viewer's name in the work directory.
 constexpr const wchar_t* kAdViewerFileName = L"ZVAdViewer.exe";
 
+// A download is aborted after this long without data, or once it is larger
+// than kDownloadMaxBytes; either counts as a failed download.
+constexpr uint32_t kDownloadStallLimitMs = 60'000;
+constexpr uint64_t kDownloadMaxBytes = 256ull << 20;
+
 // Results of DownloadWorker.
 constexpr int32_t kDownloadWorkerOk = 0;
 constexpr int32_t kDownloadWorkerCannotDelete = 12;  // the old worker is there and cannot be deleted

@@ -22,6 +22,15 @@ class DownloadProgress {
 constexpr int32_t kSOk = 0;
 constexpr int32_t kEAbort = static_cast<int32_t>(0x80004004u);          // E_ABORT
 constexpr int32_t kInetEDownloadFailure = static_cast<int32_t>(0x800C0008u);  // INET_E_DOWNLOAD_FAILURE
+constexpr int32_t kInetEConnectionTimeout = static_cast<int32_t>(0x800C000Bu);  // INET_E_CONNECTION_TIMEOUT
+
+// Bounds of one download. The download is aborted when no data arrived for
+// stallMs (the result is kInetEConnectionTimeout) or when more than maxBytes
+// arrived (the result is kEAbort).
+struct DownloadLimits {
+  uint32_t stallMs = 60'000;
+  uint64_t maxBytes = 256ull << 20;
+};
 
 class UrlDownload {
  public:
@@ -35,9 +44,9 @@ class UrlDownload {
   virtual void DeleteCacheEntry(const std::wstring& url) = 0;
   // URLDownloadToFileW into path: S_OK (0) when the file has been written,
   // else the failure's HRESULT. progress (may be null) receives the
-  // downloading-data notifications.
-  virtual int32_t DownloadToFile(const std::wstring& url, const std::wstring& path,
-                                 DownloadProgress* progress) = 0;
+  // downloading-data notifications. The download keeps to limits.
+  virtual int32_t DownloadToFile(const std::wstring& url, const std::wstring& path, DownloadProgress* progress,
+                                 const DownloadLimits& limits) = 0;
 };
 
 }  // namespace zv::platform

@@ -19,6 +19,7 @@ constexpr uint32_t kDebugAccess = win::kKeyReadSetCreate;
 
 constexpr wchar_t kDebug[] = L"Debug";
 constexpr wchar_t kDebugExchangeDeadline[] = L"DebugExchangeDeadlineMs";
+constexpr wchar_t kDebugDownloadStall[] = L"DebugDownloadStallMs";
 constexpr wchar_t kPreviewChannel[] = L"PreviewChannel";
 constexpr wchar_t kLastUpdateCheck[] = L"LastUpdateCheck";
 constexpr wchar_t kUpdateResult[] = L"UpdateResult";
@@ -63,11 +64,17 @@ uint32_t SettingsStore::ReadDebugFlag() const {
 }
 
 std::optional<uint32_t> SettingsStore::ReadDebugExchangeDeadlineMs() const {
+  return ReadClientDword(kDebugExchangeDeadline);
+}
+
+std::optional<uint32_t> SettingsStore::ReadDebugDownloadStallMs() const { return ReadClientDword(kDebugDownloadStall); }
+
+std::optional<uint32_t> SettingsStore::ReadClientDword(const wchar_t* name) const {
   std::unique_ptr<platform::RegistryKey> opened;
   if (registry_.OpenKey(Hive::CurrentUser, ClientKey, kDebugAccess, opened) != win::kErrorSuccess || !opened) {
     return std::nullopt;
   }
-  return ReadDwordValue(*opened, kDebugExchangeDeadline);
+  return ReadDwordValue(*opened, name);
 }
 
 bool SettingsStore::IsPreviewChannel(const ProgramInfo& program) const {

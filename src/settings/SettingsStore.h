@@ -27,6 +27,9 @@ class SettingsStore {
   // "DebugExchangeDeadlineMs" (HKCU ClientKey, REG_DWORD): a shorter deadline
   // for web-service posts, for tests; nullopt when unset or of another type.
   std::optional<uint32_t> ReadDebugExchangeDeadlineMs() const;
+  // "DebugDownloadStallMs" (HKCU ClientKey, REG_DWORD): a shorter stall limit
+  // for downloads, for tests; nullopt when unset or of another type.
+  std::optional<uint32_t> ReadDebugDownloadStallMs() const;
 
   // "PreviewChannel" (HKLM ProductKey) holds exactly 1.
   bool IsPreviewChannel(const ProgramInfo& program) const;
@@ -66,6 +69,8 @@ class SettingsStore {
   std::unique_ptr<platform::RegistryKey> CreateForWrite(win::Hive hive, const std::wstring& key) const;
   std::optional<std::wstring> ReadString(win::Hive hive, const std::wstring& key, const std::wstring& name) const;
   void WriteString(win::Hive hive, const std::wstring& key, const std::wstring& name, const std::wstring& text);
+  // A REG_DWORD under HKCU ClientKey (the debug values); nullopt when unset.
+  std::optional<uint32_t> ReadClientDword(const wchar_t* name) const;
 
   platform::Registry& registry_;
 };

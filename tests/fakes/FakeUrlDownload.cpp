@@ -19,11 +19,11 @@ void FakeUrlDownload::DeleteCacheEntry(const std::wstring& url) {
 }
 
 int32_t FakeUrlDownload::DownloadToFile(const std::wstring& url, const std::wstring& path,
-                                        platform::DownloadProgress* progress) {
+                                        platform::DownloadProgress* progress, const platform::DownloadLimits& limits) {
   Answer answer{platform::kInetEDownloadFailure, std::nullopt, std::nullopt};
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    downloads_.push_back({url, path, progress != nullptr});
+    downloads_.push_back({url, path, progress != nullptr, limits});
     if (begun_ <= ended_) return kCoENotInitialized;
     auto found = answers_.find(url);
     if (found != answers_.end()) answer = found->second;

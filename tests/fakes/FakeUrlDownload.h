@@ -30,6 +30,7 @@ class FakeUrlDownload : public platform::UrlDownload {
     std::wstring url;
     std::wstring path;
     bool withProgress = false;
+    platform::DownloadLimits limits;
   };
 
   explicit FakeUrlDownload(FakeFileSystem& files) : files_(files) {}
@@ -37,8 +38,8 @@ class FakeUrlDownload : public platform::UrlDownload {
   int32_t BeginThreadUse() override;
   void EndThreadUse() override;
   void DeleteCacheEntry(const std::wstring& url) override;
-  int32_t DownloadToFile(const std::wstring& url, const std::wstring& path,
-                         platform::DownloadProgress* progress) override;
+  int32_t DownloadToFile(const std::wstring& url, const std::wstring& path, platform::DownloadProgress* progress,
+                         const platform::DownloadLimits& limits) override;
 
   // A URL that answers with content (written to the target, S_OK, progress
   // in two steps, the end with the whole size) ...

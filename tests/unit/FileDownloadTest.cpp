@@ -363,6 +363,16 @@ TEST_F(FileDownloadTest, DownloadWorkerResults) {
         WithoutSsl(kWorkerHttpUrl), "ERR Download from '" + N(kWorkerHttpUrl) + "' broke off after 2 of 4096 bytes",
         FailedWithCode(kWorkerHttpUrl, platform::kInetEDownloadFailure), cantDownload},
        std::nullopt, {kWorkerUrl, kWorkerHttpUrl}},
+      {"a stalled download: 13 after the stall line",
+       [](fakes::FakePlatform& f) {
+         f.downloads.Fail(kWorkerUrl, platform::kInetEConnectionTimeout);
+         f.downloads.Fail(kWorkerHttpUrl, platform::kInetEConnectionTimeout);
+       },
+       true, 13,
+       {Downloading(kWorkerUrl, kWorker), "ERR Download from '" + N(kWorkerUrl) + "' stopped: no data for 60000 ms",
+        WithoutSsl(kWorkerHttpUrl), "ERR Download from '" + N(kWorkerHttpUrl) + "' stopped: no data for 60000 ms",
+        FailedWithCode(kWorkerHttpUrl, platform::kInetEConnectionTimeout), cantDownload},
+       std::nullopt, {kWorkerUrl, kWorkerHttpUrl}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -438,6 +448,47 @@ TEST_F(FileDownloadTest, TheAdViewerOnlyWarnsAndIsTriedEvenWhenTheOldOneStays) {
                                                   "WAR Download from '" + N(kViewerUrl) + "' is not a program",
                                                   cantDownload}));
   EXPECT_TRUE(fake.files.FilesIn(kWorkDir).empty());
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// The bounds every download gets: a minute without data and 256 MiB, or the
+// shorter stall limit the debug value asks for; a longer, zero or mistyped
+// value changes nothing.
+TEST_F(FileDownloadTest, EveryDownloadIsBoundedInStallTimeAndSize) {
+  const auto dword = [](uint32_t v) {
+    return platform::RegValue{win::kRegDword, {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                               static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}};
+  };
+  struct Case {
+    const char* name;
+    std::optional<platform::RegValue> stored;
+    uint32_t stallMs;
+  };
+  const std::vector<Case> cases = {
+      {"unset", std::nullopt, 60000},
+      {"shorter", dword(1500), 1500},
+      {"zero", dword(0), 60000},
+      {"longer", dword(600000), 60000},
+      {"text", platform::RegValue{win::kRegSz, {'9', 0, 0, 0}}, 60000},
+  };
+  const std::wstring client = L"Software\\Zarvo\\Zarvo Solvane";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row row;
+    if (c.stored) row.fake.registry.SetRaw(win::Hive::CurrentUser, client, L"DebugDownloadStallMs", c.stored->type,
+                                           c.stored->data);
+    row.fake.downloads.Serve(kHttpsUrl, "banner");
+    EXPECT_TRUE(DownloadFile(row.fake.platform, kHttpsUrl, kDir, L"banner.png", true));
+    const auto downloads = row.fake.downloads.Downloads();
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].limits.stallMs, c.stallMs);
+    EXPECT_EQ(downloads[0].limits.maxBytes, 256ull << 20);
+  }
 }
 
 }  // namespace

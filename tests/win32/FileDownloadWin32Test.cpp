@@ -130,7 +130,7 @@ TEST_F(FileDownloadWin32Test, AnErrorStatusNeverReachesTheFinalNameWhenTheCheckR
   const std::wstring direct = folder_ + L"direct.html";
   ::CreateDirectoryW(folder_.c_str(), nullptr);
   Fetched(server_.Url("/missing.exe"));
-  const int32_t result = service.DownloadToFile(server_.Url("/missing.exe"), direct, nullptr);
+  const int32_t result = service.DownloadToFile(server_.Url("/missing.exe"), direct, nullptr, platform::DownloadLimits{});
   service.EndThreadUse();
   std::printf("URLDownloadToFileW for a 404: 0x%08X, %s\n", static_cast<unsigned>(result),
               ::GetFileAttributesW(direct.c_str()) == INVALID_FILE_ATTRIBUTES
@@ -174,6 +174,64 @@ TEST_F(FileDownloadWin32Test, AFailedHttpsDownloadIsFetchedAgainOverHttp) {
   EXPECT_EQ(ReadAll(folder_ + L"plain.exe"), body);
   EXPECT_EQ(server_.Requests("/plain.exe"), 1);
   EXPECT_EQ(FilesIn(folder_), std::vector<std::wstring>{L"plain.exe"});
+}
+
+}  // namespace
+}  // namespace zv::win32
+
+namespace zv::win32 {
+namespace {
+
+// The limits of one download, through the service itself: a body that stops
+// flowing is aborted once the stall limit has passed, a slow body that keeps
+// flowing completes, and a body larger than the size limit is aborted.
+class DownloadLimitsWin32Test : public FileDownloadWin32Test {
+ protected:
+  int32_t Fetch(const std::string& route, const platform::DownloadLimits& limits, DWORD& elapsedMs) {
+    Win32UrlDownload service;
+    EXPECT_GE(service.BeginThreadUse(), 0);
+    ::CreateDirectoryW(folder_.c_str(), nullptr);
+    Fetched(server_.Url(route));
+    const DWORD start = ::GetTickCount();
+    const int32_t result = service.DownloadToFile(server_.Url(route), folder_ + L"limited.bin", nullptr, limits);
+    elapsedMs = ::GetTickCount() - start;
+    service.EndThreadUse();
+    return result;
+  }
+};
+
+TEST_F(DownloadLimitsWin32Test, AStalledBodyIsAbortedBeforeItResumes) {
+  const std::string body = RandomBytes(64 * 1024);
+  // Half the body, then nothing for 10 s.
+  server_.Add("/stalled.bin", {200, body, std::string::npos, body.size() / 2, 10000});
+
+  platform::DownloadLimits limits;
+  limits.stallMs = 1500;
+  DWORD elapsed = 0;
+  EXPECT_EQ(Fetch("/stalled.bin", limits, elapsed), platform::kInetEConnectionTimeout);
+  EXPECT_LT(elapsed, 9000u) << "the abort must not wait for the body";
+}
+
+TEST_F(DownloadLimitsWin32Test, ASlowBodyThatKeepsFlowingCompletes) {
+  const std::string body = RandomBytes(64 * 1024);
+  // Pieces of 8 KiB, 300 ms apart: slow, but never silent for the limit.
+  server_.Add("/slow.bin", {200, body, std::string::npos, 8 * 1024, 300});
+
+  platform::DownloadLimits limits;
+  limits.stallMs = 1500;
+  DWORD elapsed = 0;
+  EXPECT_EQ(Fetch("/slow.bin", limits, elapsed), platform::kSOk);
+  EXPECT_EQ(ReadAll(folder_ + L"limited.bin"), body);
+}
+
+TEST_F(DownloadLimitsWin32Test, ABodyLargerThanTheLimitIsAborted) {
+  const std::string body = RandomBytes(512 * 1024);
+  server_.Add("/large.bin", {200, body, std::string::npos, 16 * 1024, 5});
+
+  platform::DownloadLimits limits;
+  limits.maxBytes = 64 * 1024;
+  DWORD elapsed = 0;
+  EXPECT_EQ(Fetch("/large.bin", limits, elapsed), platform::kEAbort);
 }
 
 }  // namespace
