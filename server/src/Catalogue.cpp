@@ -1,5 +1,7 @@
 #include "Catalogue.h"
 
+#include "FormCodec.h"
+
 #include <tinyxml.h>
 
 #include <cstdint>
@@ -87,6 +89,11 @@ std::shared_ptr<const Catalogue> Catalogue::Parse(const std::string& xmlText, co
                                                   std::string& error) {
   if (NestsDeeperThan(xmlText, kMaxXmlDepth)) {
     error = source + ": elements nest deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+    return nullptr;
+  }
+  // The XML reader trusts the lengths UTF-8 lead bytes announce.
+  if (!IsWellFormedUtf8(xmlText)) {
+    error = source + ": not well-formed UTF-8";
     return nullptr;
   }
   TiXmlDocument document;

@@ -49,6 +49,9 @@ std::optional<std::string_view> FindFormField(std::string_view body, std::string
 // The client's encoding of one level, for tests, benchmarks and the sample
 // requests: UTF-16 units in, ASCII out.
 std::string EncodeFormLevel(std::u16string_view units);
+// Whether the bytes are UTF-8 throughout: no sequence cut off or malformed,
+// no overlong form, no surrogate, nothing beyond U+10FFFF.
+bool IsWellFormedUtf8(std::string_view text);
 // UTF-8 to UTF-16 units; invalid UTF-8 becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 // A UTF-8 document encoded twice as the client sends it.

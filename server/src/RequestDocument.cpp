@@ -1,5 +1,7 @@
 #include "RequestDocument.h"
 
+#include "FormCodec.h"
+
 #include <tinyxml.h>
 
 #include <unordered_set>
@@ -19,6 +21,12 @@ RequestDocument ParseRequestDocument(const std::string& utf8Text, std::string_vi
   RequestDocument result;
   if (NestsDeeperThan(utf8Text, kMaxXmlDepth)) {
     result.error = "document nests elements deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+    return result;
+  }
+  // The XML reader trusts the lengths UTF-8 lead bytes announce: a sequence
+  // cut off at the end would have it read past the text.
+  if (!IsWellFormedUtf8(utf8Text)) {
+    result.error = "document is not well-formed UTF-8";
     return result;
   }
   TiXmlDocument document;

@@ -44,6 +44,12 @@ TEST(RequestDocumentTest, RejectsWhatIsNotTheExpectedDocument) {
       {"<QuickCheck></Quick>", "document is not well-formed XML: Error reading end tag."},
       {"<UpdateStatus />", "root element is UpdateStatus, expected QuickCheck"},
       {"<quickcheck />", "root element is quickcheck, expected QuickCheck"},
+      // A lead byte at the very end announced a second byte past the text:
+      // the reader read beyond the buffer (found by the fuzzer).
+      {"<QuickCheck>\xff<\xc9>A<2</heck>\xc9", "document is not well-formed UTF-8"},
+      {"<QuickCheck>\xe2\x82</QuickCheck>", "document is not well-formed UTF-8"},
+      {"<QuickCheck>\xc0\xaf</QuickCheck>", "document is not well-formed UTF-8"},     // overlong '/'
+      {"<QuickCheck>\xed\xa0\x80</QuickCheck>", "document is not well-formed UTF-8"},  // a surrogate
   };
   for (const auto& c : cases) {
     const RequestDocument document = ParseRequestDocument(c.text, "QuickCheck");
@@ -57,6 +63,14 @@ std::string ClosedNesting(size_t depth) {
   for (size_t i = 0; i < depth; ++i) text += "<a>";
   for (size_t i = 0; i < depth; ++i) text += "</a>";
   return text;
+}
+
+TEST(RequestDocumentTest, ReadsWellFormedUtf8OfEveryLength) {
+  const RequestDocument document =
+      ParseRequestDocument("<QuickCheck><Name>\x41\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80</Name></QuickCheck>", "QuickCheck");
+  ASSERT_TRUE(document.ok()) << document.error;
+  ASSERT_NE(document.Find("Name"), nullptr);
+  EXPECT_EQ(*document.Find("Name"), "\x41\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
 }
 
 TEST(RequestDocumentTest, RefusesDocumentsNestedTooDeepWithoutParsingThem) {
