@@ -148,7 +148,16 @@ bool FakeInternet::IsConnected() {
 
 void FakeInternet::Script(const std::wstring& server, uint16_t port, const std::wstring& object, Outcome outcome) {
   std::lock_guard<std::mutex> guard(mutex_);
-  outcomes_[Target{server, port, object}] = std::move(outcome);
+  outcomes_[Target{server, port, object}] = {std::move(outcome)};
+}
+
+void FakeInternet::ScriptAttempts(const std::wstring& server, uint16_t port, const std::wstring& object,
+                                  std::vector<Outcome> outcomes) {
+  if (outcomes.empty()) outcomes.push_back(Outcome::Answer(404));
+  std::lock_guard<std::mutex> guard(mutex_);
+  const Target target{server, port, object};
+  outcomes_[target] = std::move(outcomes);
+  attempts_.erase(target);
 }
 
 void FakeInternet::FailConnect(const std::wstring& server, uint16_t port, platform::InternetError error) {
@@ -218,8 +227,13 @@ FakeInternet::Outcome FakeInternet::OpenExchange(size_t& index, const std::wstri
   exchange.verb = verb;
   exchange.object = object;
   exchange.openFlags = flags;
-  const auto scripted = outcomes_.find(Target{exchange.server, exchange.port, object});
-  Outcome outcome = scripted != outcomes_.end() ? scripted->second : Outcome::Answer(404);
+  const Target target{exchange.server, exchange.port, object};
+  const auto scripted = outcomes_.find(target);
+  Outcome outcome = Outcome::Answer(404);
+  if (scripted != outcomes_.end()) {
+    const size_t attempt = attempts_[target]++;
+    outcome = scripted->second[std::min(attempt, scripted->second.size() - 1)];
+  }
   exchange.opened = outcome.failure != Failure::Open;
   return outcome;
 }

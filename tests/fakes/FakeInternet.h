@@ -9,7 +9,8 @@
 // - Connect fails only for a server and port given to FailConnect: with the
 //   error given, or with a null connection and code 0 when its code is 0.
 // - OpenRequest, Send, QueryStatusCode and Read follow the outcome scripted
-//   for server, port and object. An object nobody scripted answers status
+//   for server, port and object (and, with ScriptAttempts, for the how-many-th
+//   attempt at it). An object nobody scripted answers status
 //   404 with an empty body, like a server that does not know the path.
 // - QueryStatusCode and Read fail on a request that was not sent, as the
 //   Internet layer does.
@@ -74,6 +75,11 @@ class FakeInternet : public platform::Internet {
   bool IsConnected() override;
 
   void Script(const std::wstring& server, uint16_t port, const std::wstring& object, Outcome outcome);
+  // One outcome per attempt at the target, in order: the first request to it
+  // gets the first outcome, the next the second, and so on; once they are
+  // used up the last one stays. Replaces what Script set for the target.
+  void ScriptAttempts(const std::wstring& server, uint16_t port, const std::wstring& object,
+                      std::vector<Outcome> outcomes);
   void FailConnect(const std::wstring& server, uint16_t port, platform::InternetError error);
   void SetSessionFails(bool fails);
   void SetConnected(bool connected);
@@ -92,7 +98,8 @@ class FakeInternet : public platform::Internet {
   using Target = std::tuple<std::wstring, uint16_t, std::wstring>;
 
   mutable std::mutex mutex_;
-  std::map<Target, Outcome> outcomes_;
+  std::map<Target, std::vector<Outcome>> outcomes_;  // never empty per target
+  std::map<Target, size_t> attempts_;
   std::map<std::pair<std::wstring, uint16_t>, platform::InternetError> connectFailures_;
   bool sessionFails_ = false;
   bool connected_ = true;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <functional>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -92,6 +96,34 @@ TEST_F(ProductLookupTest, ACompleteCommandLineTakesItsInstallDateFromTheFolderFi
   }
   // A complete command line needs no lookup: nothing is logged.
   EXPECT_TRUE(Logged().empty());
+}
+
+// A command line counts as complete only with every piece, the language
+// included: without one of them the product is looked up on the machine.
+TEST_F(ProductLookupTest, ACommandLineWithoutOnePieceIsLookedUp) {
+  struct Case {
+    const char* name;
+    std::function<void(ProgramInfo&)> drop;
+    bool lookedUp;
+  };
+  const std::vector<Case> cases = {
+      {"complete", [](ProgramInfo&) {}, false},
+      {"no language", [](ProgramInfo& p) { p.ProgramLanguage = 0; }, true},
+      {"no version", [](ProgramInfo& p) { p.ProgramVersionNumber.clear(); }, true},
+      {"no folder", [](ProgramInfo& p) { p.InstalledLocation.clear(); }, true},
+      {"no display name", [](ProgramInfo& p) { p.DisplayName.clear(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramInfo record = CompleteCommandLine();
+    c.drop(record);
+    const size_t before = Logged().size();
+    ProductLookup(fake.platform).Complete(record);
+    const std::vector<std::string> all = Logged();
+    const bool lookedUp =
+        std::find(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), "ReadFromRegistry failed") != all.end();
+    EXPECT_EQ(lookedUp, c.lookedUp);
+  }
 }
 
 TEST_F(ProductLookupTest, AStubRunKeepsItsNamesAndDropsTheFolder) {

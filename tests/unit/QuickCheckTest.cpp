@@ -236,8 +236,12 @@ TEST_F(QuickCheckTest, StoredResultTextsFollowTheResultAndTheLanguage) {
     bool written;
     uint32_t updateResult;
     uint32_t textId;
+    int32_t quickCheck = 1;  // 0: a normal run, which looks for a worker
   };
   const std::string update = "<R><MaxUpdateableProductVersionExistingOnServer>7</MaxUpdateableProductVersionExistingOnServer></R>";
+  const std::string updateAndUpgrade =
+      "<R><MaxUpdateableProductVersionExistingOnServer>7</MaxUpdateableProductVersionExistingOnServer>"
+      "<MajorUpgradeProductVersion>8</MajorUpgradeProductVersion></R>";
   const Case cases[] = {
       {1033, update, true, true, 1, kTextUpdateAvailable},
       {1031, update, true, true, 1, kTextUpdateAvailable},
@@ -246,10 +250,12 @@ TEST_F(QuickCheckTest, StoredResultTextsFollowTheResultAndTheLanguage) {
       {1031, "", true, true, 0, kTextServerMaintenance},
       {1041, "", false, true, 0, kTextConnectionFailed},
       {1033, "<R/>", true, false, 0, 0},  // result 1 stores nothing
+      {1031, updateAndUpgrade, true, true, 1, kTextUpdateAvailable},  // result 4: the update counts
+      {1033, "<R/>", true, true, 0, kTextServerMaintenance, 0},       // result 7: no worker anywhere
   };
-  commandLine.mQuickCheck = 1;
   commandLine.mWriteCheckResultToReg = 1;
   for (const Case& c : cases) {
+    commandLine.mQuickCheck = c.quickCheck;
     program.ProgramLanguage = c.language;
     ASSERT_TRUE(SetProgramInfo(program));
     for (const wchar_t* key : {kProductKey, kVersionKey}) {

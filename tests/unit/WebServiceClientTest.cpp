@@ -138,6 +138,24 @@ TEST_F(WebService, TheRetryLogsItsUrlAndTheSecondResultCounts) {
   EXPECT_EQ(std::count(levels.begin(), levels.end(), "ERR /QuickCheck result = 12045"), 2);
 }
 
+// The retry's own result is the call's: a retry over HTTP that is answered
+// gives the answer, whatever the HTTPS attempt met.
+TEST_F(WebService, ARetryThatIsAnsweredGivesItsAnswer) {
+  fake.registry.SetString(win::Hive::CurrentUser, L"Software\\Zarvo\\Zarvo Solvane", L"DebugUrl_v2",
+                          L"https://127.0.0.1:8443/Solvane/");
+  fake.internet.ScriptAttempts(
+      L"127.0.0.1", 8443, kQuickCheckObject,
+      {Outcome::FailAt(Outcome::Failure::Send, 12045, L"The certificate authority is invalid"),
+       Outcome::Answer(200, Envelope("<R/>"))});
+  std::wstring response;
+  EXPECT_EQ(Call(response), 0);
+  ASSERT_EQ(fake.internet.Exchanges().size(), 2u);
+  EXPECT_NE(response.find(L"&lt;R/&gt;"), std::wstring::npos) << "the answer of the retry";
+  const auto levels = fake.LevelMessages();
+  EXPECT_EQ(std::count(levels.begin(), levels.end(), "ERR /QuickCheck result = 12045"), 1);
+  EXPECT_EQ(std::count(levels.begin(), levels.end(), "INF /QuickCheck result = 0"), 1);
+}
+
 // The debug value only ever shortens a post's deadline, so a test can play a
 // silent service in seconds; nothing makes a check wait longer.
 TEST_F(WebService, TheDebugDeadlineValueCanOnlyShortenTheDeadline) {
