@@ -102,6 +102,18 @@ check "check, untrusted certificate: the retry over HTTP finds the update, exit 
 check "check, untrusted certificate: the retry is logged" logged "Try to connect without SSL: http://127.0.0.1:$tls_https/"
 check "check, untrusted certificate: the log is complete" log_complete 2
 
+# The report of the failed check goes to a service that never answers it: the
+# report thread outlives the run's grace period, and the run still ends with
+# its own code (the process ends before its objects are destroyed under the
+# report thread).
+start_service reports --catalogue "$check_catalogue" --fault "$method=empty" \
+  --fault "ZVSVWebservice.asmx/ReportUpdateStatus=delay:600000"
+reg_add "$client_key" DebugUrl_v2 REG_SZ "http://127.0.0.1:$reports_http/Solvane/"
+run_timed -UpdateCheckSilent -QuickCheck
+check "report outlasting the grace period: exit 1 (got $code)" test "$code" = 1
+check "report outlasting the grace period: the run did not wait for it (${ms} ms)" test "$ms" -lt $((deadline_ms + 15000))
+check "report outlasting the grace period: the log is complete" log_complete 1
+
 reg_add "$client_key" DebugUrl_v2 REG_SZ "http://127.0.0.1:$closed_port/Solvane/"
 run_timed -UpdateCheckSilent -QuickCheck
 check "check, not listening: exit 1 (got $code)" test "$code" = 1
