@@ -58,18 +58,9 @@ bool ParseMode(const std::vector<std::string_view>& parts, FaultPlan& plan) {
     plan.dripBytes = bytes;
     return true;
   }
-  if (name == "cut" && arguments <= 1) {
+  if ((name == "cut" || name == "reset") && arguments <= 1) {
     plan.cut = true;
-    if (arguments == 1) {
-      size_t bytes = 0;
-      if (!ParseNumber<size_t>(parts[1], 0, SIZE_MAX, bytes)) return false;
-      plan.cutBytes = bytes;
-    }
-    return true;
-  }
-  if (name == "reset" && arguments <= 1) {
-    plan.cut = true;
-    plan.reset = true;
+    plan.reset = name == "reset";
     if (arguments == 1) {
       size_t bytes = 0;
       if (!ParseNumber<size_t>(parts[1], 0, SIZE_MAX, bytes)) return false;

@@ -3,6 +3,7 @@
 #include "app/ProgramRecord.h"
 #include "log/Log.h"
 #include "log/LogApi.h"
+#include "settings/DebugBox.h"
 #include "settings/SettingsStore.h"
 #include "ui/Dialog.h"
 
@@ -17,11 +18,7 @@ ZVSolvane::RunObjects::RunObjects(const platform::Platform& platform) : commandL
 
 ZVSolvane::ZVSolvane(const platform::Platform& platform) : platform_(platform) {}
 
-void ZVSolvane::ShowDebugBox(const wchar_t* text) {
-  if (SettingsStore(platform_.registry).ReadDebugFlag() != 0) {
-    platform_.ui.ShowMessageBox(text, L"Debug");
-  }
-}
+void ZVSolvane::ShowDebugBox(const wchar_t* text) { zv::ShowDebugBox(platform_, text); }
 
 void ZVSolvane::WriteStartLines() {
   const ProgramInfo info = GetProgramInfo();

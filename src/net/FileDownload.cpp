@@ -95,8 +95,9 @@ platform::DownloadLimits Limits(const platform::Platform& platform) {
   platform::DownloadLimits limits;
   limits.stallMs = kDownloadStallLimitMs;
   limits.maxBytes = kDownloadMaxBytes;
-  const std::optional<uint32_t> debug = SettingsStore(platform.registry).ReadDebugDownloadStallMs();
-  if (debug && *debug != 0 && *debug < kDownloadStallLimitMs) {
+  const std::optional<uint32_t> debug = SettingsStore::ShorterDebugLimit(
+      SettingsStore(platform.registry).ReadDebugDownloadStallMs(), kDownloadStallLimitMs);
+  if (debug) {
     LogWarning(L"Download stall limit shortened to %d ms.", static_cast<int32_t>(*debug));
     limits.stallMs = *debug;
   }

@@ -69,6 +69,11 @@ std::optional<uint32_t> SettingsStore::ReadDebugExchangeDeadlineMs() const {
 
 std::optional<uint32_t> SettingsStore::ReadDebugDownloadStallMs() const { return ReadClientDword(kDebugDownloadStall); }
 
+std::optional<uint32_t> SettingsStore::ShorterDebugLimit(std::optional<uint32_t> debug, uint32_t limit) {
+  if (!debug || *debug == 0 || *debug >= limit) return std::nullopt;
+  return debug;
+}
+
 std::optional<uint32_t> SettingsStore::ReadClientDword(const wchar_t* name) const {
   std::unique_ptr<platform::RegistryKey> opened;
   if (registry_.OpenKey(Hive::CurrentUser, ClientKey, kDebugAccess, opened) != win::kErrorSuccess || !opened) {

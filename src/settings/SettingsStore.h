@@ -30,6 +30,9 @@ class SettingsStore {
   // "DebugDownloadStallMs" (HKCU ClientKey, REG_DWORD): a shorter stall limit
   // for downloads, for tests; nullopt when unset or of another type.
   std::optional<uint32_t> ReadDebugDownloadStallMs() const;
+  // The rule of both debug limits: a value only ever shortens its limit. The
+  // value when it is non-zero and below limit; nothing otherwise.
+  static std::optional<uint32_t> ShorterDebugLimit(std::optional<uint32_t> debug, uint32_t limit);
 
   // "PreviewChannel" (HKLM ProductKey) holds exactly 1.
   bool IsPreviewChannel(const ProgramInfo& program) const;

@@ -38,8 +38,9 @@ void CheckLastError(const platform::Platform& platform, const wchar_t* format) {
 // "DebugExchangeDeadlineMs" value asks for (tests of a silent service). A
 // longer or zero value is ignored: the value never lets a check hang longer.
 uint32_t ExchangeDeadlineMs(const platform::Platform& platform) {
-  const std::optional<uint32_t> debug = SettingsStore(platform.registry).ReadDebugExchangeDeadlineMs();
-  if (!debug || *debug == 0 || *debug >= kExchangeDeadlineMs) return kExchangeDeadlineMs;
+  const std::optional<uint32_t> debug = SettingsStore::ShorterDebugLimit(
+      SettingsStore(platform.registry).ReadDebugExchangeDeadlineMs(), kExchangeDeadlineMs);
+  if (!debug) return kExchangeDeadlineMs;
   LogWarning(L"Web-service deadline shortened to %d ms.", static_cast<int32_t>(*debug));
   return *debug;
 }

@@ -5,6 +5,7 @@
 #include "settings/SettingsStore.h"
 #include "sys/FileUtils.h"
 #include "sys/Folders.h"
+#include "settings/DebugBox.h"
 #include "sys/MachineInfo.h"
 #include "sys/ProcessUtils.h"
 #include "sys/TextEdit.h"
@@ -15,10 +16,6 @@ namespace zv {
 namespace {
 
 constexpr uint32_t kFirstElevatingWindowsMajor = 6;  // Windows Vista
-
-void ShowDebugBox(const platform::Platform& platform, const wchar_t* text) {
-  if (SettingsStore(platform.registry).ReadDebugFlag() != 0) platform.ui.ShowMessageBox(text, L"Debug");
-}
 
 // Whether the file may be started; the reason for a refusal is logged.
 bool IsTrustedWorker(const platform::Platform& platform, const WorkerTrust* trust, const std::wstring& path) {

@@ -69,16 +69,10 @@ interactive() {
 close_run() {
   x11_dialog click "$title" 129 >/dev/null
   x11_dialog answer "$title" 6 10000 >/dev/null
-  for _ in $(seq 1 150); do
-    kill -0 "$run_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$run_pid" 2>/dev/null; then
+  if ! wait_for_run 15; then
     echo "FAIL the run did not end within 15 s of closing it"
     exit 1
   fi
-  wait "$run_pid"
-  run_pid=""
 }
 
 # --- First run: the built-in picture, and the banner is fetched -------------

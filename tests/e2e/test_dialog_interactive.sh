@@ -69,16 +69,10 @@ check "\"Not now\" asks \"End Zarvo Solvane\"" bash -c 'grep -qx "caption: End Z
 check "with the question \"Do you really want to end Zarvo Solvane?\"" \
   bash -c 'grep -qx "text: Do you really want to end Zarvo Solvane?" <<<"$1"' _ "$question"
 
-for _ in $(seq 1 150); do
-  kill -0 "$run_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$run_pid" 2>/dev/null; then
+if ! wait_for_run 15; then
   echo "FAIL the run did not end within 15 s of the answer"
   exit 1
 fi
-wait "$run_pid"
-run_pid=""
 code="$(cat "$code_file")"
 check "the run ends with 2 (got '$code')" test "$code" = 2
 

@@ -48,12 +48,10 @@ distinct="$(printf '%s\n' "${positions[@]}" | sort -un | wc -l)"
 check "the progress bar shows in state 6 and moves (${#positions[@]} readings, $distinct distinct)" test "$distinct" -ge 3
 check "a picture of the bar midway ($shot %): $screenshot" bash -c '[ -n "$1" ] && file "$2" | grep -q "PNG image data"' _ "$shot" "$screenshot"
 
-for _ in $(seq 1 200); do
-  kill -0 "$run_pid" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$run_pid"
-run_pid=""
+if ! wait_for_run 20; then
+  wait "$run_pid"
+  run_pid=""
+fi
 code="$(cat "$code_file")"
 check "the client ends with 0 once the worker has started (got '$code')" test "$code" = 0
 for _ in $(seq 1 50); do worker_started && break; sleep 0.1; done

@@ -22,3 +22,15 @@ cleanup() {
   stop_services
 }
 trap cleanup EXIT
+
+# Waits up to SECONDS for the run started in the background ($run_pid) to
+# end and reaps it; false, with the run still going, when it did not end.
+wait_for_run() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    kill -0 "$run_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$run_pid" 2>/dev/null && return 1
+  wait "$run_pid"
+  run_pid=""
+}

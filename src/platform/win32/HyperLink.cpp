@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include "platform/DialogControls.h"
+#include "platform/win32/Win32DialogRender.h"
 
 namespace zv::win32 {
 namespace {
@@ -28,14 +29,6 @@ class MeasuringDc {
   HDC dc_;
   HGDIOBJ previous_ = nullptr;
 };
-
-std::wstring WindowText(HWND window) {
-  const int length = ::GetWindowTextLengthW(window);
-  if (length <= 0) return {};
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(::GetWindowTextW(window, text.data(), length + 1)));
-  return text;
-}
 
 // The hand for every link: the system's own, shared, never destroyed.
 HCURSOR HandCursor() {

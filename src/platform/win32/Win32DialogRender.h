@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/DialogModel.h"
@@ -20,6 +21,9 @@ struct MirroredRequests {
   int32_t focus = 0;
   std::optional<std::pair<int32_t, int32_t>> moveTo;
 };
+
+// GetWindowTextW as a string; empty when the window has no text.
+std::wstring WindowText(HWND window);
 
 // Labels drawn without a background of their own.
 bool IsTransparentLabel(int32_t controlId);
